@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with tests and runs every test headless:
+# first the normal build, then the ASan+UBSan build.
+#   ./test.sh             both builds
+#   ./test.sh --normal    the normal build only
+#   ./test.sh --sanitize  the sanitizer build only
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode="${1:-all}"
+jobs="$(nproc)"
+
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+tools/install-deps.sh
+
+run_build() {
+    local dir="$1"; shift
+    cmake -S . -B "$dir" -G Ninja -DQX_BUILD_TESTS=ON -DQX_BUILD_BENCH=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+case "$mode" in
+    all)
+        run_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
+        ;;
+    --normal) run_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    --sanitize) run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON ;;
+    *) echo "usage: $0 [--normal|--sanitize]" >&2; exit 2 ;;
+esac
