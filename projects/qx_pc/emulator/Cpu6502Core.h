@@ -1,0 +1,810 @@
+// The one opcode core of both 6502 variants. The access policy decides which bus accesses are
+// made and how time is charged:
+//   Read/Write       accesses that carry data (made by both variants)
+//   IdleRead/Write   the extra accesses of the real chip (only the cycle-exact variant makes them)
+//   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
+//   ExtraCycles(n)   page-cross and branch costs that the table does not hold
+//   Jam(opcode)      a jamming opcode was executed
+// Only Cpu6502High.cpp and Cpu6502Low.cpp include this file.
+#pragma once
+
+#include "Cpu6502.h"
+#include "SystemBus.h"
+
+template <class Access> class Cpu6502Core
+{
+public:
+    Cpu6502Core(Cpu6502& cpu, Access& access) : c(cpu), a(access) {}
+
+    bool Run(u32 count)
+    {
+        c.mStatus &= Cpu6502::kFatal;
+        for (;;)
+        {
+            while (c.mStatus == 0 && count != 0)
+            {
+                c.mIR = a.Read(c.mPC++);
+                a.Begin(c.mIR);
+                Execute(c.mIR);
+                --count;
+            }
+            if (c.mStatus & (Cpu6502::kIrqPending | Cpu6502::kNmiPending))
+                c.ServiceInterrupt();
+            if (c.mStatus & Cpu6502::kStopRequested)
+                return true;
+            if (c.mStatus & Cpu6502::kFatal)
+                return false;
+            if (count == 0)
+                return true;
+        }
+    }
+
+private:
+    using M = AddressingMode;
+
+    // An indexed address and the base it was formed from.
+    struct Indexed
+    {
+        u16 base;
+        u16 address;
+        bool Crossed() const { return ((base ^ address) & 0xFF00) != 0; }
+        // Where the chip reads before the carry reaches the high byte.
+        u16 Uncorrected() const { return static_cast<u16>((base & 0xFF00) | (address & 0x00FF)); }
+    };
+
+    Cpu6502& c;
+    Access& a;
+
+    u8 Fetch() { return a.Read(c.mPC++); }
+
+    u16 FetchWord()
+    {
+        const u8 low = Fetch();
+        const u8 high = Fetch();
+        return static_cast<u16>(low | (high << 8));
+    }
+
+    void SetNZ(u8 value)
+    {
+        c.mNotZ = value != 0;
+        c.mN = value >> 7;
+    }
+
+    u16 StackAddress() const { return static_cast<u16>(0x100 + c.mSP); }
+
+    void Push(u8 value)
+    {
+        a.Write(StackAddress(), value);
+        --c.mSP;
+    }
+
+    u8 Pull()
+    {
+        ++c.mSP;
+        return a.Read(StackAddress());
+    }
+
+    // Page-zero indexed: the chip reads the unindexed address while it adds.
+    u16 ZeroIndexed(u8 index)
+    {
+        const u8 operand = Fetch();
+        a.IdleRead(operand);
+        return static_cast<u8>(operand + index);
+    }
+
+    u16 IndirectXAddress()
+    {
+        const u8 operand = Fetch();
+        a.IdleRead(operand);
+        const u8 pointer = static_cast<u8>(operand + c.mX);
+        const u8 low = a.Read(pointer);
+        const u8 high = a.Read(static_cast<u8>(pointer + 1));
+        return static_cast<u16>(low | (high << 8));
+    }
+
+    template <M Mode> Indexed IndexedAddress()
+    {
+        u16 base;
+        u8 index;
+        if constexpr (Mode == M::IndirectY)
+        {
+            const u8 operand = Fetch();
+            const u8 low = a.Read(operand);
+            const u8 high = a.Read(static_cast<u8>(operand + 1));
+            base = static_cast<u16>(low | (high << 8));
+            index = c.mY;
+        }
+        else
+        {
+            base = FetchWord();
+            index = Mode == M::AbsoluteX ? c.mX : c.mY;
+        }
+        return Indexed{base, static_cast<u16>(base + index)};
+    }
+
+    static constexpr bool IsIndexed(M mode)
+    {
+        return mode == M::AbsoluteX || mode == M::AbsoluteY || mode == M::IndirectY;
+    }
+
+    // Address of a non-indexed mode, with the chip's extra reads.
+    template <M Mode> u16 PlainAddress()
+    {
+        if constexpr (Mode == M::Zero)
+            return Fetch();
+        else if constexpr (Mode == M::ZeroX)
+            return ZeroIndexed(c.mX);
+        else if constexpr (Mode == M::ZeroY)
+            return ZeroIndexed(c.mY);
+        else if constexpr (Mode == M::Absolute)
+            return FetchWord();
+        else
+        {
+            static_assert(Mode == M::IndirectX);
+            return IndirectXAddress();
+        }
+    }
+
+    // Operand of a read instruction. The indexed modes read the uncorrected address first when
+    // the index carries; the table variant charges that cycle when Penalty is set.
+    template <M Mode, bool Penalty = true> u8 Load()
+    {
+        if constexpr (Mode == M::Immediate)
+            return Fetch();
+        else if constexpr (IsIndexed(Mode))
+        {
+            const Indexed target = IndexedAddress<Mode>();
+            if (target.Crossed())
+            {
+                a.IdleRead(target.Uncorrected());
+                if constexpr (Penalty)
+                    a.ExtraCycles(1);
+            }
+            return a.Read(target.address);
+        }
+        else
+            return a.Read(PlainAddress<Mode>());
+    }
+
+    // Address of a write or read-modify-write; indexed forms always read the uncorrected
+    // address first.
+    template <M Mode> u16 StoreAddress()
+    {
+        if constexpr (IsIndexed(Mode))
+        {
+            const Indexed target = IndexedAddress<Mode>();
+            a.IdleRead(target.Uncorrected());
+            return target.address;
+        }
+        else
+            return PlainAddress<Mode>();
+    }
+
+    template <M Mode> void Store(u8 value) { a.Write(StoreAddress<Mode>(), value); }
+
+    // The sh* stores: value & (high byte of the final address + 1).
+    template <M Mode> void StoreMaskedByHigh(u8 value)
+    {
+        const u16 address = StoreAddress<Mode>();
+        a.Write(address, static_cast<u8>(value & ((address >> 8) + 1)));
+    }
+
+    // Read, write back unchanged, write the result; returns the result.
+    template <M Mode, class Op> u8 Modify(Op op)
+    {
+        const u16 address = StoreAddress<Mode>();
+        const u8 value = a.Read(address);
+        a.IdleWrite(address, value);
+        const u8 result = op(value);
+        a.Write(address, result);
+        return result;
+    }
+
+    // The implied forms read the byte after the opcode and drop it.
+    void Idle() { a.IdleRead(c.mPC); }
+
+    u8 Asl(u8 v)
+    {
+        c.mC = v >> 7;
+        const u8 r = static_cast<u8>(v << 1);
+        SetNZ(r);
+        return r;
+    }
+
+    u8 Lsr(u8 v)
+    {
+        c.mC = v & 1;
+        const u8 r = static_cast<u8>(v >> 1);
+        SetNZ(r);
+        return r;
+    }
+
+    u8 Rol(u8 v)
+    {
+        const u8 r = static_cast<u8>((v << 1) | c.mC);
+        c.mC = v >> 7;
+        SetNZ(r);
+        return r;
+    }
+
+    u8 Ror(u8 v)
+    {
+        const u8 r = static_cast<u8>((v >> 1) | (c.mC << 7));
+        c.mC = v & 1;
+        SetNZ(r);
+        return r;
+    }
+
+    u8 Inc(u8 v)
+    {
+        const u8 r = static_cast<u8>(v + 1);
+        SetNZ(r);
+        return r;
+    }
+
+    u8 Dec(u8 v)
+    {
+        const u8 r = static_cast<u8>(v - 1);
+        SetNZ(r);
+        return r;
+    }
+
+    void Ora(u8 m) { SetNZ(c.mA |= m); }
+    void And(u8 m) { SetNZ(c.mA &= m); }
+    void Eor(u8 m) { SetNZ(c.mA ^= m); }
+
+    void Compare(u8 reg, u8 m)
+    {
+        const u16 t = static_cast<u16>(reg - m);
+        c.mNotZ = t != 0;
+        c.mN = (t >> 7) & 1;
+        c.mC = reg >= m;
+    }
+
+    void Bit(u8 m)
+    {
+        c.mNotZ = (c.mA & m) != 0;
+        c.mN = m >> 7;
+        c.mV = (m >> 6) & 1;
+    }
+
+    void AdcBinary(u8 m)
+    {
+        const u32 sum = c.mA + m + c.mC;
+        c.mV = ((c.mA ^ sum) & (m ^ sum) & 0x80) != 0;
+        c.mC = sum > 255;
+        c.mA = static_cast<u8>(sum);
+        SetNZ(c.mA);
+    }
+
+    void Adc(u8 m)
+    {
+        if (!c.mD)
+        {
+            AdcBinary(m);
+            return;
+        }
+        const u32 s = Cpu6502::BcdToBinary[c.mA] + Cpu6502::BcdToBinary[m] + c.mC;
+        const u8 old = c.mA;
+        c.mC = s > 99;
+        c.mA = Cpu6502::BinaryToBcd[s & 0xFF];
+        SetNZ(c.mA);
+        c.mV = ((old ^ c.mA) & (m ^ c.mA) & 0x80) != 0;
+    }
+
+    void Sbc(u8 m)
+    {
+        if (!c.mD)
+        {
+            AdcBinary(static_cast<u8>(~m));
+            return;
+        }
+        const u8 old = c.mA;
+        const u32 borrow = 1 - c.mC;
+        i32 s = Cpu6502::BcdToBinary[old] - Cpu6502::BcdToBinary[m] - static_cast<i32>(borrow);
+        // Invalid digits can take s down to -166; a second wrap keeps the table index in range.
+        if (s < 0)
+            s += 100;
+        if (s < 0)
+            s += 100;
+        c.mA = Cpu6502::BinaryToBcd[static_cast<u32>(s)];
+        SetNZ(c.mA);
+        c.mC = old >= m + borrow;
+        c.mV = ((old ^ c.mA) & (m ^ c.mA) & 0x80) != 0;
+    }
+
+    void Arr(u8 m)
+    {
+        const u8 t = c.mA & m;
+        if (!c.mD)
+        {
+            c.mA = static_cast<u8>((t >> 1) | (c.mC << 7));
+            c.mC = (c.mA >> 6) & 1;
+            c.mV = ((c.mA >> 6) ^ (c.mA >> 5)) & 1;
+            SetNZ(c.mA);
+            return;
+        }
+        u8 r = static_cast<u8>((t >> 1) | (c.mC << 7));
+        c.mN = c.mC;
+        c.mNotZ = r != 0;
+        c.mV = ((r ^ t) >> 6) & 1;
+        if ((t & 0x0F) + (t & 0x01) > 5)
+            r = static_cast<u8>((r & 0xF0) | ((r + 6) & 0x0F));
+        if ((t & 0xF0) + (t & 0x10) > 0x50)
+        {
+            r = static_cast<u8>(r + 0x60);
+            c.mC = 1;
+        }
+        else
+            c.mC = 0;
+        c.mA = r;
+    }
+
+    void Branch(bool condition)
+    {
+        const i8 offset = static_cast<i8>(Fetch());
+        if (!condition)
+            return;
+        const u16 target = static_cast<u16>(c.mPC + offset);
+        a.IdleRead(c.mPC);
+        const bool crossed = ((target ^ c.mPC) & 0xFF00) != 0;
+        if (crossed)
+            a.IdleRead(static_cast<u16>((c.mPC & 0xFF00) | (target & 0x00FF)));
+        a.ExtraCycles(crossed ? 2 : 1);
+        c.mPC = target;
+    }
+
+    // The operations of each group over their addressing modes.
+    template <M Mode> void Slo()
+    {
+        const u8 v = Modify<Mode>(
+            [this](u8 r)
+            {
+                c.mC = r >> 7;
+                return static_cast<u8>(r << 1);
+            });
+        Ora(v);
+    }
+
+    template <M Mode> void Rla()
+    {
+        const u8 v = Modify<Mode>(
+            [this](u8 r)
+            {
+                const u8 w = static_cast<u8>((r << 1) | c.mC);
+                c.mC = r >> 7;
+                return w;
+            });
+        And(v);
+    }
+
+    template <M Mode> void Sre()
+    {
+        const u8 v = Modify<Mode>(
+            [this](u8 r)
+            {
+                c.mC = r & 1;
+                return static_cast<u8>(r >> 1);
+            });
+        Eor(v);
+    }
+
+    template <M Mode> void Rra()
+    {
+        const u8 v = Modify<Mode>(
+            [this](u8 r)
+            {
+                const u8 w = static_cast<u8>((r >> 1) | (c.mC << 7));
+                c.mC = r & 1;
+                return w;
+            });
+        Adc(v);
+    }
+
+    template <M Mode> void Dcp()
+    {
+        const u8 v = Modify<Mode>([](u8 r) { return static_cast<u8>(r - 1); });
+        Compare(c.mA, v);
+    }
+
+    template <M Mode> void Isb()
+    {
+        const u8 v = Modify<Mode>([](u8 r) { return static_cast<u8>(r + 1); });
+        Sbc(v);
+    }
+
+    template <M Mode, bool Penalty = true> void Lax()
+    {
+        c.mA = c.mX = Load<Mode, Penalty>();
+        SetNZ(c.mA);
+    }
+
+    void Execute(u8 opcode);
+};
+
+#define QX_CPU_LOAD(code, mode, op)                                                                \
+    case code:                                                                                     \
+        op(Load<M::mode>());                                                                       \
+        break;
+#define QX_CPU_MODIFY(code, mode, op)                                                              \
+    case code:                                                                                     \
+        Modify<M::mode>([this](u8 v) { return op(v); });                                           \
+        break;
+#define QX_CPU_UNDOC(code, mode, op)                                                               \
+    case code:                                                                                     \
+        op<M::mode>();                                                                             \
+        break;
+
+// clang-format off
+template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
+{
+    switch (opcode)
+    {
+    // Reads into A.
+    QX_CPU_LOAD(0x01, IndirectX, Ora)
+    QX_CPU_LOAD(0x05, Zero, Ora)
+    QX_CPU_LOAD(0x09, Immediate, Ora)
+    QX_CPU_LOAD(0x0D, Absolute, Ora)
+    QX_CPU_LOAD(0x11, IndirectY, Ora)
+    QX_CPU_LOAD(0x15, ZeroX, Ora)
+    QX_CPU_LOAD(0x19, AbsoluteY, Ora)
+    QX_CPU_LOAD(0x1D, AbsoluteX, Ora)
+    QX_CPU_LOAD(0x21, IndirectX, And)
+    QX_CPU_LOAD(0x25, Zero, And)
+    QX_CPU_LOAD(0x29, Immediate, And)
+    QX_CPU_LOAD(0x2D, Absolute, And)
+    QX_CPU_LOAD(0x31, IndirectY, And)
+    QX_CPU_LOAD(0x35, ZeroX, And)
+    QX_CPU_LOAD(0x39, AbsoluteY, And)
+    QX_CPU_LOAD(0x3D, AbsoluteX, And)
+    QX_CPU_LOAD(0x41, IndirectX, Eor)
+    QX_CPU_LOAD(0x45, Zero, Eor)
+    QX_CPU_LOAD(0x49, Immediate, Eor)
+    QX_CPU_LOAD(0x4D, Absolute, Eor)
+    QX_CPU_LOAD(0x51, IndirectY, Eor)
+    QX_CPU_LOAD(0x55, ZeroX, Eor)
+    QX_CPU_LOAD(0x59, AbsoluteY, Eor)
+    QX_CPU_LOAD(0x5D, AbsoluteX, Eor)
+    QX_CPU_LOAD(0x61, IndirectX, Adc)
+    QX_CPU_LOAD(0x65, Zero, Adc)
+    QX_CPU_LOAD(0x69, Immediate, Adc)
+    QX_CPU_LOAD(0x6D, Absolute, Adc)
+    QX_CPU_LOAD(0x71, IndirectY, Adc)
+    QX_CPU_LOAD(0x75, ZeroX, Adc)
+    QX_CPU_LOAD(0x79, AbsoluteY, Adc)
+    QX_CPU_LOAD(0x7D, AbsoluteX, Adc)
+    QX_CPU_LOAD(0xE1, IndirectX, Sbc)
+    QX_CPU_LOAD(0xE5, Zero, Sbc)
+    QX_CPU_LOAD(0xE9, Immediate, Sbc)
+    QX_CPU_LOAD(0xEB, Immediate, Sbc)
+    QX_CPU_LOAD(0xED, Absolute, Sbc)
+    QX_CPU_LOAD(0xF1, IndirectY, Sbc)
+    QX_CPU_LOAD(0xF5, ZeroX, Sbc)
+    QX_CPU_LOAD(0xF9, AbsoluteY, Sbc)
+    QX_CPU_LOAD(0xFD, AbsoluteX, Sbc)
+
+    // Loads.
+    case 0xA1: SetNZ(c.mA = Load<M::IndirectX>()); break;
+    case 0xA5: SetNZ(c.mA = Load<M::Zero>()); break;
+    case 0xA9: SetNZ(c.mA = Load<M::Immediate>()); break;
+    case 0xAD: SetNZ(c.mA = Load<M::Absolute>()); break;
+    case 0xB1: SetNZ(c.mA = Load<M::IndirectY>()); break;
+    case 0xB5: SetNZ(c.mA = Load<M::ZeroX>()); break;
+    case 0xB9: SetNZ(c.mA = Load<M::AbsoluteY>()); break;
+    case 0xBD: SetNZ(c.mA = Load<M::AbsoluteX>()); break;
+    case 0xA2: SetNZ(c.mX = Load<M::Immediate>()); break;
+    case 0xA6: SetNZ(c.mX = Load<M::Zero>()); break;
+    case 0xAE: SetNZ(c.mX = Load<M::Absolute>()); break;
+    case 0xB6: SetNZ(c.mX = Load<M::ZeroY>()); break;
+    case 0xBE: SetNZ(c.mX = Load<M::AbsoluteY>()); break;
+    case 0xA0: SetNZ(c.mY = Load<M::Immediate>()); break;
+    case 0xA4: SetNZ(c.mY = Load<M::Zero>()); break;
+    case 0xAC: SetNZ(c.mY = Load<M::Absolute>()); break;
+    case 0xB4: SetNZ(c.mY = Load<M::ZeroX>()); break;
+    case 0xBC: SetNZ(c.mY = Load<M::AbsoluteX>()); break;
+
+    // Compares and BIT.
+    case 0xC1: Compare(c.mA, Load<M::IndirectX>()); break;
+    case 0xC5: Compare(c.mA, Load<M::Zero>()); break;
+    case 0xC9: Compare(c.mA, Load<M::Immediate>()); break;
+    case 0xCD: Compare(c.mA, Load<M::Absolute>()); break;
+    case 0xD1: Compare(c.mA, Load<M::IndirectY>()); break;
+    case 0xD5: Compare(c.mA, Load<M::ZeroX>()); break;
+    case 0xD9: Compare(c.mA, Load<M::AbsoluteY>()); break;
+    case 0xDD: Compare(c.mA, Load<M::AbsoluteX>()); break;
+    case 0xE0: Compare(c.mX, Load<M::Immediate>()); break;
+    case 0xE4: Compare(c.mX, Load<M::Zero>()); break;
+    case 0xEC: Compare(c.mX, Load<M::Absolute>()); break;
+    case 0xC0: Compare(c.mY, Load<M::Immediate>()); break;
+    case 0xC4: Compare(c.mY, Load<M::Zero>()); break;
+    case 0xCC: Compare(c.mY, Load<M::Absolute>()); break;
+    QX_CPU_LOAD(0x24, Zero, Bit)
+    QX_CPU_LOAD(0x2C, Absolute, Bit)
+
+    // Stores.
+    case 0x81: Store<M::IndirectX>(c.mA); break;
+    case 0x85: Store<M::Zero>(c.mA); break;
+    case 0x8D: Store<M::Absolute>(c.mA); break;
+    case 0x91: Store<M::IndirectY>(c.mA); break;
+    case 0x95: Store<M::ZeroX>(c.mA); break;
+    case 0x99: Store<M::AbsoluteY>(c.mA); break;
+    case 0x9D: Store<M::AbsoluteX>(c.mA); break;
+    case 0x86: Store<M::Zero>(c.mX); break;
+    case 0x8E: Store<M::Absolute>(c.mX); break;
+    case 0x96: Store<M::ZeroY>(c.mX); break;
+    case 0x84: Store<M::Zero>(c.mY); break;
+    case 0x8C: Store<M::Absolute>(c.mY); break;
+    case 0x94: Store<M::ZeroX>(c.mY); break;
+
+    // Read-modify-write.
+    QX_CPU_MODIFY(0x06, Zero, Asl)
+    QX_CPU_MODIFY(0x0E, Absolute, Asl)
+    QX_CPU_MODIFY(0x16, ZeroX, Asl)
+    QX_CPU_MODIFY(0x1E, AbsoluteX, Asl)
+    QX_CPU_MODIFY(0x26, Zero, Rol)
+    QX_CPU_MODIFY(0x2E, Absolute, Rol)
+    QX_CPU_MODIFY(0x36, ZeroX, Rol)
+    QX_CPU_MODIFY(0x3E, AbsoluteX, Rol)
+    QX_CPU_MODIFY(0x46, Zero, Lsr)
+    QX_CPU_MODIFY(0x4E, Absolute, Lsr)
+    QX_CPU_MODIFY(0x56, ZeroX, Lsr)
+    QX_CPU_MODIFY(0x5E, AbsoluteX, Lsr)
+    QX_CPU_MODIFY(0x66, Zero, Ror)
+    QX_CPU_MODIFY(0x6E, Absolute, Ror)
+    QX_CPU_MODIFY(0x76, ZeroX, Ror)
+    QX_CPU_MODIFY(0x7E, AbsoluteX, Ror)
+    QX_CPU_MODIFY(0xC6, Zero, Dec)
+    QX_CPU_MODIFY(0xCE, Absolute, Dec)
+    QX_CPU_MODIFY(0xD6, ZeroX, Dec)
+    QX_CPU_MODIFY(0xDE, AbsoluteX, Dec)
+    QX_CPU_MODIFY(0xE6, Zero, Inc)
+    QX_CPU_MODIFY(0xEE, Absolute, Inc)
+    QX_CPU_MODIFY(0xF6, ZeroX, Inc)
+    QX_CPU_MODIFY(0xFE, AbsoluteX, Inc)
+
+    // Accumulator and implied.
+    case 0x0A: Idle(); c.mA = Asl(c.mA); break;
+    case 0x2A: Idle(); c.mA = Rol(c.mA); break;
+    case 0x4A: Idle(); c.mA = Lsr(c.mA); break;
+    case 0x6A: Idle(); c.mA = Ror(c.mA); break;
+    case 0x18: Idle(); c.mC = 0; break;
+    case 0x38: Idle(); c.mC = 1; break;
+    case 0x58: Idle(); c.mI = 0; break;
+    case 0x78: Idle(); c.mI = 1; break;
+    case 0xB8: Idle(); c.mV = 0; break;
+    case 0xD8: Idle(); c.mD = 0; break;
+    case 0xF8: Idle(); c.mD = 1; break;
+    case 0x88: Idle(); SetNZ(--c.mY); break;
+    case 0xC8: Idle(); SetNZ(++c.mY); break;
+    case 0xCA: Idle(); SetNZ(--c.mX); break;
+    case 0xE8: Idle(); SetNZ(++c.mX); break;
+    case 0x8A: Idle(); SetNZ(c.mA = c.mX); break;
+    case 0x98: Idle(); SetNZ(c.mA = c.mY); break;
+    case 0xA8: Idle(); SetNZ(c.mY = c.mA); break;
+    case 0xAA: Idle(); SetNZ(c.mX = c.mA); break;
+    case 0xBA: Idle(); SetNZ(c.mX = c.mSP); break;
+    case 0x9A: Idle(); c.mSP = c.mX; break;
+    case 0xEA:
+    case 0x1A:
+    case 0x3A:
+    case 0x5A:
+    case 0x7A:
+    case 0xDA:
+    case 0xFA: Idle(); break;
+
+    // Stack.
+    case 0x48:
+        Idle();
+        Push(c.mA);
+        break;
+    case 0x08:
+        Idle();
+        Push(c.StatusByte());
+        break;
+    case 0x68:
+        Idle();
+        a.Read(StackAddress());
+        c.mA = Pull();
+        SetNZ(c.mA);
+        break;
+    case 0x28:
+        Idle();
+        a.Read(StackAddress());
+        c.SetStatusByte(Pull());
+        break;
+
+    // Control flow.
+    case 0x00:
+    {
+        Fetch();
+        c.mB = 1;
+        Push(static_cast<u8>(c.mPC >> 8));
+        Push(static_cast<u8>(c.mPC & 0xFF));
+        Push(c.StatusByte());
+        c.mI = 1;
+        const u8 low = a.Read(0xFFFE);
+        const u8 high = a.Read(0xFFFF);
+        c.mPC = static_cast<u16>(low | (high << 8));
+        break;
+    }
+    case 0x20:
+    {
+        const u8 low = Fetch();
+        a.Read(StackAddress());
+        Push(static_cast<u8>(c.mPC >> 8));
+        Push(static_cast<u8>(c.mPC & 0xFF));
+        const u8 high = a.Read(c.mPC);
+        c.mPC = static_cast<u16>(low | (high << 8));
+        break;
+    }
+    case 0x60:
+    {
+        Idle();
+        a.Read(StackAddress());
+        const u8 low = Pull();
+        const u8 high = Pull();
+        const u16 address = static_cast<u16>(low | (high << 8));
+        a.Read(address);
+        c.mPC = static_cast<u16>(address + 1);
+        break;
+    }
+    case 0x40:
+    {
+        Idle();
+        a.Read(StackAddress());
+        c.SetStatusByte(Pull());
+        const u8 low = Pull();
+        const u8 high = Pull();
+        c.mPC = static_cast<u16>(low | (high << 8));
+        break;
+    }
+    case 0x4C: c.mPC = FetchWord(); break;
+    case 0x6C:
+    {
+        const u16 pointer = FetchWord();
+        const u8 low = a.Read(pointer);
+        // The high byte does not carry into the next page.
+        const u16 highAddress = (pointer & 0xFF) == 0xFF ? static_cast<u16>(pointer & 0xFF00)
+                                                         : static_cast<u16>(pointer + 1);
+        const u8 high = a.Read(highAddress);
+        c.mPC = static_cast<u16>(low | (high << 8));
+        break;
+    }
+    case 0x10: Branch(!c.mN); break;
+    case 0x30: Branch(c.mN); break;
+    case 0x50: Branch(!c.mV); break;
+    case 0x70: Branch(c.mV); break;
+    case 0x90: Branch(!c.mC); break;
+    case 0xB0: Branch(c.mC); break;
+    case 0xD0: Branch(c.mNotZ); break;
+    case 0xF0: Branch(!c.mNotZ); break;
+
+    // Undocumented read-modify-write combinations.
+    QX_CPU_UNDOC(0x03, IndirectX, Slo)
+    QX_CPU_UNDOC(0x07, Zero, Slo)
+    QX_CPU_UNDOC(0x0F, Absolute, Slo)
+    QX_CPU_UNDOC(0x13, IndirectY, Slo)
+    QX_CPU_UNDOC(0x17, ZeroX, Slo)
+    QX_CPU_UNDOC(0x1B, AbsoluteY, Slo)
+    QX_CPU_UNDOC(0x1F, AbsoluteX, Slo)
+    QX_CPU_UNDOC(0x23, IndirectX, Rla)
+    QX_CPU_UNDOC(0x27, Zero, Rla)
+    QX_CPU_UNDOC(0x2F, Absolute, Rla)
+    QX_CPU_UNDOC(0x33, IndirectY, Rla)
+    QX_CPU_UNDOC(0x37, ZeroX, Rla)
+    QX_CPU_UNDOC(0x3B, AbsoluteY, Rla)
+    QX_CPU_UNDOC(0x3F, AbsoluteX, Rla)
+    QX_CPU_UNDOC(0x43, IndirectX, Sre)
+    QX_CPU_UNDOC(0x47, Zero, Sre)
+    QX_CPU_UNDOC(0x4F, Absolute, Sre)
+    QX_CPU_UNDOC(0x53, IndirectY, Sre)
+    QX_CPU_UNDOC(0x57, ZeroX, Sre)
+    QX_CPU_UNDOC(0x5B, AbsoluteY, Sre)
+    QX_CPU_UNDOC(0x5F, AbsoluteX, Sre)
+    QX_CPU_UNDOC(0x63, IndirectX, Rra)
+    QX_CPU_UNDOC(0x67, Zero, Rra)
+    QX_CPU_UNDOC(0x6F, Absolute, Rra)
+    QX_CPU_UNDOC(0x73, IndirectY, Rra)
+    QX_CPU_UNDOC(0x77, ZeroX, Rra)
+    QX_CPU_UNDOC(0x7B, AbsoluteY, Rra)
+    QX_CPU_UNDOC(0x7F, AbsoluteX, Rra)
+    QX_CPU_UNDOC(0xC3, IndirectX, Dcp)
+    QX_CPU_UNDOC(0xC7, Zero, Dcp)
+    QX_CPU_UNDOC(0xCF, Absolute, Dcp)
+    QX_CPU_UNDOC(0xD3, IndirectY, Dcp)
+    QX_CPU_UNDOC(0xD7, ZeroX, Dcp)
+    QX_CPU_UNDOC(0xDB, AbsoluteY, Dcp)
+    QX_CPU_UNDOC(0xDF, AbsoluteX, Dcp)
+    QX_CPU_UNDOC(0xE3, IndirectX, Isb)
+    QX_CPU_UNDOC(0xE7, Zero, Isb)
+    QX_CPU_UNDOC(0xEF, Absolute, Isb)
+    QX_CPU_UNDOC(0xF3, IndirectY, Isb)
+    QX_CPU_UNDOC(0xF7, ZeroX, Isb)
+    QX_CPU_UNDOC(0xFB, AbsoluteY, Isb)
+    QX_CPU_UNDOC(0xFF, AbsoluteX, Isb)
+
+    // Undocumented loads and stores.
+    QX_CPU_UNDOC(0xA3, IndirectX, Lax)
+    QX_CPU_UNDOC(0xA7, Zero, Lax)
+    QX_CPU_UNDOC(0xAF, Absolute, Lax)
+    case 0xB3: Lax<M::IndirectY, false>(); break;
+    QX_CPU_UNDOC(0xB7, ZeroY, Lax)
+    QX_CPU_UNDOC(0xBF, AbsoluteY, Lax)
+    case 0x83: Store<M::IndirectX>(c.mA & c.mX); break;
+    case 0x87: Store<M::Zero>(c.mA & c.mX); break;
+    case 0x8F: Store<M::Absolute>(c.mA & c.mX); break;
+    case 0x97: Store<M::ZeroY>(c.mA & c.mX); break;
+    case 0x93: StoreMaskedByHigh<M::IndirectY>(c.mA & c.mX); break;
+    case 0x9F: StoreMaskedByHigh<M::AbsoluteY>(c.mA & c.mX); break;
+    case 0x9E: StoreMaskedByHigh<M::AbsoluteY>(c.mX); break;
+    case 0x9C: StoreMaskedByHigh<M::AbsoluteX>(c.mY); break;
+    case 0x9B:
+        c.mSP = c.mA & c.mX;
+        StoreMaskedByHigh<M::AbsoluteY>(c.mSP);
+        break;
+    case 0xBB:
+        c.mSP &= Load<M::AbsoluteY>();
+        c.mA = c.mX = c.mSP;
+        SetNZ(c.mA);
+        break;
+
+    // Undocumented immediates.
+    case 0x0B:
+    case 0x2B:
+        And(Load<M::Immediate>());
+        c.mC = c.mN;
+        break;
+    case 0x4B:
+        c.mA &= Load<M::Immediate>();
+        c.mC = c.mA & 1;
+        c.mA >>= 1;
+        SetNZ(c.mA);
+        break;
+    case 0x6B: Arr(Load<M::Immediate>()); break;
+    case 0x8B: SetNZ(c.mA = (c.mA | 0xEE) & c.mX & Load<M::Immediate>()); break;
+    case 0xAB: SetNZ(c.mA = c.mX = (c.mA | 0xEE) & Load<M::Immediate>()); break;
+    case 0xCB:
+    {
+        const u8 m = Load<M::Immediate>();
+        const u8 ax = c.mA & c.mX;
+        c.mX = static_cast<u8>(ax - m);
+        SetNZ(c.mX);
+        c.mC = ax >= m;
+        break;
+    }
+
+    // Undocumented nops that still read their operand.
+    case 0x80:
+    case 0x82:
+    case 0x89:
+    case 0xC2:
+    case 0xE2: Load<M::Immediate>(); break;
+    case 0x04:
+    case 0x44:
+    case 0x64: Load<M::Zero>(); break;
+    case 0x14:
+    case 0x34:
+    case 0x54:
+    case 0x74:
+    case 0xD4:
+    case 0xF4: Load<M::ZeroX>(); break;
+    case 0x0C: Load<M::Absolute>(); break;
+    case 0x1C:
+    case 0x3C:
+    case 0x5C:
+    case 0x7C:
+    case 0xDC:
+    case 0xFC: Load<M::AbsoluteX>(); break;
+
+    // Jams: the processor stops until reset.
+    default:
+        c.mStatus |= Cpu6502::kFatal;
+        a.Jam(opcode);
+        break;
+    }
+}
+// clang-format on
+
+#undef QX_CPU_LOAD
+#undef QX_CPU_MODIFY
+#undef QX_CPU_UNDOC

@@ -1,0 +1,52 @@
+// Cycle-exact 6502: one counted bus access per machine cycle.
+#include "Cpu6502High.h"
+
+#include "Cpu6502Core.h"
+
+Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCyclesPerProcessorCycle)
+{
+}
+
+u8 Cpu6502High::Peek(u16 address)
+{
+    if (address != mLastAddress)
+    {
+        ++mDistinctAccesses;
+        mLastAddress = address;
+    }
+    mBus->AddCycles(mScale);
+    return mBus->Peek(address);
+}
+
+void Cpu6502High::Poke(u16 address, u8 value)
+{
+    if (address != mLastAddress)
+    {
+        ++mDistinctAccesses;
+        mLastAddress = address;
+    }
+    mBus->AddCycles(mScale);
+    mBus->Poke(address, value);
+}
+
+namespace
+{
+struct HighAccess
+{
+    Cpu6502High& cpu;
+
+    u8 Read(u16 address) { return cpu.Peek(address); }
+    void Write(u16 address, u8 value) { cpu.Poke(address, value); }
+    void IdleRead(u16 address) { cpu.Peek(address); }
+    void IdleWrite(u16 address, u8 value) { cpu.Poke(address, value); }
+    void Begin(u8) {}
+    void ExtraCycles(u32) {}
+    void Jam(u8) {}
+};
+} // namespace
+
+bool Cpu6502High::Run(u32 count)
+{
+    HighAccess access{*this};
+    return Cpu6502Core<HighAccess>(*this, access).Run(count);
+}

@@ -1,0 +1,22 @@
+// 6502 variant that makes every bus access of the real chip, one per machine cycle.
+#pragma once
+
+#include "Cpu6502.h"
+
+class Cpu6502High : public Cpu6502
+{
+public:
+    explicit Cpu6502High(u32 systemCyclesPerProcessorCycle);
+    bool Run(u32 count) override;
+
+    // Accesses that went to another address than the access before; never reset.
+    u32 DistinctAccesses() const { return mDistinctAccesses; }
+
+    // A counted access: distinct-address count, the cycle, then the bus.
+    u8 Peek(u16 address);
+    void Poke(u16 address, u8 value);
+
+private:
+    u32 mDistinctAccesses = 0;
+    u16 mLastAddress = 0;
+};

@@ -1,0 +1,38 @@
+// Table-cycle 6502: data accesses only, cycles charged per instruction.
+#include "Cpu6502Low.h"
+
+#include "Cpu6502Core.h"
+
+#include <cstdio>
+
+namespace
+{
+struct LowAccess
+{
+    SystemBus& bus;
+    const u32* cycleTable;
+    u32 scale;
+
+    u8 Read(u16 address) { return bus.Peek(address); }
+    void Write(u16 address, u8 value) { bus.Poke(address, value); }
+    void IdleRead(u16) {}
+    void IdleWrite(u16, u8) {}
+    void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
+    void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }
+    void Jam(u8 opcode)
+    {
+        std::fprintf(stderr, "Illegal Instruction! %x\n", static_cast<unsigned>(opcode));
+        std::fflush(stderr);
+    }
+};
+} // namespace
+
+Cpu6502Low::Cpu6502Low(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCyclesPerProcessorCycle)
+{
+}
+
+bool Cpu6502Low::Run(u32 count)
+{
+    LowAccess access{*mBus, mCycleTable, mScale};
+    return Cpu6502Core<LowAccess>(*this, access).Run(count);
+}

@@ -1,0 +1,49 @@
+// Bus construction, attachment, reset and teardown.
+#include "SystemBus.h"
+
+#include "Cpu6502.h"
+
+SystemBus::SystemBus(u32 addressBits, u32 pageBits)
+    : mAddressMask(static_cast<u16>((1u << addressBits) - 1)),
+      mPageShift(static_cast<u16>(pageBits)), mPageMask(static_cast<u16>((1u << pageBits) - 1)),
+      mPageCount(static_cast<u16>(1u << (addressBits - pageBits))),
+      mPages(new ::PageAccess[mPageCount])
+{
+    for (u32 i = 0; i < mPageCount; ++i)
+        mPages[i] = ::PageAccess{nullptr, nullptr, &mNullDevice};
+}
+
+SystemBus::~SystemBus()
+{
+    for (u32 i = 0; i < mDeviceCount; ++i)
+        delete mDevices[i];
+    delete mCpu;
+}
+
+void SystemBus::AttachCpu(Cpu6502* cpu)
+{
+    mCpu = cpu;
+    cpu->MapPages(this);
+}
+
+void SystemBus::AttachDevice(BusDevice* device)
+{
+    mDevices[mDeviceCount++] = device;
+    device->MapPages(this);
+}
+
+void SystemBus::ResetCycles()
+{
+    for (u32 i = 0; i < mDeviceCount; ++i)
+        mDevices[i]->RebaseCycles();
+    mCycles = 0;
+}
+
+void SystemBus::Reset()
+{
+    ResetCycles();
+    for (u32 i = 0; i < mDeviceCount; ++i)
+        mDevices[i]->Reset();
+    if (mCpu)
+        mCpu->Reset();
+}
