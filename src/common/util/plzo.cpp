@@ -1,0 +1,53 @@
+// LZO1X through the LZO library: LZO1X-1 to compress, the bounds-checked decompressor to unpack.
+#include <lzo/lzo1x.h>
+
+#include "pcodec.h"
+
+static_assert(kCodecWorkSize >= LZO1X_1_MEM_COMPRESS, "codec work area too small for LZO1X-1");
+static_assert(kCodecWorkSize >= kLzssRingSize, "codec work area too small for the LZSS ring");
+
+namespace
+{
+bool LzoReady()
+{
+    static const bool ready = lzo_init() == LZO_E_OK;
+    return ready;
+}
+} // namespace
+
+u32 CodecMaxEncodedSize(u32 method, u32 size)
+{
+    switch (method)
+    {
+    case PCODEC_RLE:
+        return size + size / 127 + 1;
+    case PCODEC_LZO1X:
+        return size + size / 16 + 64 + 3;
+    case PCODEC_LZSS:
+        // Eight literals take nine bytes, plus the last partial group and the pad byte.
+        return size + size / 8 + 2;
+    default:
+        return size;
+    }
+}
+
+bool Lzo1xCompress(const u8* in, u32 inSize, u8* out, u32* outSize, void* work)
+{
+    if (!in || !out || !outSize || !work || !LzoReady())
+        return false;
+    lzo_uint n = 0;
+    if (lzo1x_1_compress(in, inSize, out, &n, work) != LZO_E_OK)
+        return false;
+    *outSize = static_cast<u32>(n);
+    return true;
+}
+
+bool Lzo1xDecompress(const u8* in, u32 inSize, u8* out, u32* outSize, void* work)
+{
+    if (!in || !out || !outSize || !LzoReady())
+        return false;
+    lzo_uint n = *outSize;
+    const int rc = lzo1x_decompress_safe(in, inSize, out, &n, work);
+    *outSize = static_cast<u32>(n);
+    return rc == LZO_E_OK;
+}
