@@ -44,6 +44,9 @@ public:
     static PMemoryTracker& Global();
     // False before the global tracker exists and after its shutdown.
     static bool GlobalAlive();
+    // What runs at exit: shuts the global tracker down; from then on the global release
+    // operators do nothing and allocations take the large-block path.
+    static void ShutdownGlobal();
 
     // Null only when the C heap is exhausted or the alignment is not a power of two.
     void* Alloc(u32 size, u32 alignment, u32 line, const char* file);

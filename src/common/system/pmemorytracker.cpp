@@ -23,8 +23,16 @@ PMemoryTracker* GlobalPointer()
 
 void ShutdownGlobalTracker()
 {
-    GlobalPointer()->Shutdown();
-    g_trackerState.store(2, std::memory_order_release);
+    PMemoryTracker::ShutdownGlobal();
+}
+
+// Reading the header of a pointer the tracker may not know looks below the block on purpose.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("address")))
+#endif
+bool HeaderMatches(const PMemoryTracker::LargeHeader* header, const void* p, u32 marker)
+{
+    return header->marker == marker && header->user == p;
 }
 
 constexpr u32 TRAILER_RESERVE = 24; // up to 7 bytes of padding and the 16-byte trailer
@@ -48,6 +56,14 @@ PMemoryTracker& PMemoryTracker::Global()
         g_trackerState.store(1, std::memory_order_release);
     }
     return *GlobalPointer();
+}
+
+void PMemoryTracker::ShutdownGlobal()
+{
+    if (g_trackerState.load(std::memory_order_acquire) != 1)
+        return;
+    GlobalPointer()->Shutdown();
+    g_trackerState.store(2, std::memory_order_release);
 }
 
 bool PMemoryTracker::GlobalAlive()
@@ -187,7 +203,7 @@ bool PMemoryTracker::FreeSmall(void* p)
 
 bool PMemoryTracker::IsLiveHeader(const LargeHeader* header, const void* p)
 {
-    return header->marker == MARKER_LIVE && header->user == p;
+    return HeaderMatches(header, p, MARKER_LIVE);
 }
 
 const PMemoryTracker::LargeHeader* PMemoryTracker::FindLargeHeader(const void* p)
@@ -230,7 +246,7 @@ void PMemoryTracker::Free(void* p)
             return;
         }
         // Already released: leave the heap alone.
-        if (header->marker == MARKER_RELEASED && header->user == p)
+        if (HeaderMatches(header, p, MARKER_RELEASED))
             return;
     }
     // Not a block of this tracker; after shutdown it may be a block of the dropped pool.
