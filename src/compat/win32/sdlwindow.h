@@ -1,0 +1,29 @@
+// Bridge from our Win32 windows to SDL2 for the Direct3D, input and movie layers: the SDL
+// window behind a window handle, and full-screen switching at a display mode.
+#pragma once
+
+#include <win32/windef.h>
+
+struct SDL_Window;
+
+namespace compat
+{
+
+// Starts the SDL video and event subsystems once. Sets the OpenGL attributes to a double-
+// buffered RGBA8 visual with 24 depth and 8 stencil bits; attributes set afterwards (before
+// the window is created) win. RegisterClassA and CreateWindowExA call it.
+bool InitVideo();
+
+// The SDL window (created with SDL_WINDOW_OPENGL) of a live window handle, else null.
+SDL_Window* SdlWindowOf(HWND window);
+
+// The window handle of an SDL window id, else null.
+HWND WindowOfSdlId(unsigned int windowId);
+
+// Full screen at the display mode closest to width x height at refresh Hz (0: any) and bits
+// per pixel (16 asks for RGB565, anything else for the desktop's format), or back to a window.
+// False when no display mode fits or SDL refuses.
+bool SetFullscreen(HWND window, bool fullscreen, int width, int height, int refresh,
+                   int bitsPerPixel);
+
+} // namespace compat
