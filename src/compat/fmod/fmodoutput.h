@@ -1,0 +1,18 @@
+// Control of where the mixed output goes: the audio device, or a caller that pulls it (tests
+// and tools that check what would be heard).
+#pragma once
+
+#include <cstdint>
+
+namespace qxfmod
+{
+// When on at FSOUND_Init, no audio device is opened and nothing is mixed until MixOutput is
+// called.
+void SetManualOutput(bool on);
+
+// Mixes `frames` stereo frames of signed 16-bit samples at the initialised rate into `out`.
+void MixOutput(std::int16_t* out, int frames);
+
+// The rate given to FSOUND_Init, 0 before it.
+int OutputRate();
+} // namespace qxfmod
