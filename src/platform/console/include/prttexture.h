@@ -7,7 +7,6 @@
 #include "ptypes.h"
 
 class PFile;
-struct PGifImage;
 
 // Platform's per-texture record, taken from a fixed-size pool.
 struct PRTTextureRecord
@@ -33,7 +32,9 @@ public:
     // Reads a texture file from an open stream; false for a short or inconsistent file.
     virtual bool Load(PFile* stream);
     // Rewrites 256 RGB triples in `palette` (room for 1,024 bytes) as four-byte entries and
-    // takes both arrays as this texture's pixels and palette.
+    // takes both arrays as this texture's pixels and palette. The texture then owns the block
+    // that starts at `palette` (a memory-tracker block holding the pixels too, as the GIF
+    // reader's single-block form gives).
     virtual void SetPalette(u8* pixels, u8* palette, bool swizzle);
     // Whether a picture of this size must be widened before upload.
     virtual bool NeedsExpansion(u32 /*width*/, u32 /*height*/) { return false; }
@@ -41,8 +42,8 @@ public:
     // A new anonymous texture from the texture manager, created with the five arguments.
     static PRTTexture* CreateTexture(u32 format, u32 paletteFormat, u32 width, u32 height,
                                      bool allocate);
-    // A CLUT8 texture holding a decoded GIF picture; null on failure.
-    static PRTTexture* FromGif(PGifImage* gif);
+    // A CLUT8 texture holding the picture of a GIF file in memory; null on failure.
+    static PRTTexture* FromGif(const u8* gifData, u32 size);
 
     u32 GetFormat() const { return m_formatWord & 0xF; }
     u32 GetPixelBytes() const { return m_formatWord >> 8; }
@@ -61,10 +62,11 @@ public:
     PRTTextureRecord* m_record = nullptr;
 
 protected:
+    // Frees the picture block this texture owns and clears both data pointers; a derived
+    // class that puts something else into them calls it first.
     void FreeData();
     void TakeRecord();
 
 private:
-    // True when m_palette/m_pixels are one block this texture allocated.
-    bool m_ownsBlock = false;
+    u8* m_block = nullptr; // the owned picture block (memory tracker)
 };
