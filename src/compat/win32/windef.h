@@ -9,26 +9,70 @@
 #define CALLBACK
 #define APIENTRY
 
+// The d3d8 layer's own header may declare this basic set first; the guard keeps one
+// definition whichever header comes first.
+#ifndef QX_WIN32_BASIC_TYPES
+#define QX_WIN32_BASIC_TYPES
+typedef std::uint8_t BYTE;
+typedef std::uint16_t WORD;
+typedef std::uint32_t DWORD;
+typedef std::int32_t LONG;
+typedef std::uint32_t ULONG;
+typedef int INT;
+typedef unsigned int UINT;
+typedef int BOOL;
+typedef float FLOAT;
+typedef std::int32_t HRESULT;
+typedef struct HWND__* HWND;
+typedef void* HANDLE;
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
 #ifndef TRUE
 #define TRUE 1
 #endif
 #ifndef FALSE
 #define FALSE 0
 #endif
+#define S_OK ((HRESULT)0)
+#define E_FAIL ((HRESULT)0x80004005u)
+#define E_NOTIMPL ((HRESULT)0x80004001u)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
+#define E_INVALIDARG ((HRESULT)0x80070057u)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#endif
 
-using BOOL = int;
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using UINT = unsigned int;
-using INT = int;
-using LONG = std::int32_t;
-using ULONG = std::uint32_t;
+#ifndef S_FALSE
+#define S_FALSE ((HRESULT)1)
+#endif
+#ifndef E_NOINTERFACE
+#define E_NOINTERFACE ((HRESULT)0x80004002u)
+#endif
+#ifndef E_POINTER
+#define E_POINTER ((HRESULT)0x80004003u)
+#endif
+
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using CHAR = char;
 using UCHAR = unsigned char;
-using FLOAT = float;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using INT_PTR = std::intptr_t;
@@ -52,15 +96,12 @@ using LPBOOL = BOOL*;
 using WPARAM = UINT_PTR;
 using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
-using HRESULT = LONG;
 
 #define QX_DECLARE_HANDLE(name)                                                                    \
     struct name##__;                                                                               \
     using name = name##__*
 
-using HANDLE = void*;
 using HGDIOBJ = void*;
-QX_DECLARE_HANDLE(HWND);
 QX_DECLARE_HANDLE(HINSTANCE);
 QX_DECLARE_HANDLE(HICON);
 QX_DECLARE_HANDLE(HCURSOR);
@@ -70,35 +111,12 @@ QX_DECLARE_HANDLE(HDC);
 QX_DECLARE_HANDLE(HMONITOR);
 using HMODULE = HINSTANCE;
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-
-struct POINT
-{
-    LONG x;
-    LONG y;
-};
-
-struct RECT
-{
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 
+#ifndef QX_WIN32_GUID
+#define QX_WIN32_GUID
 struct GUID
 {
     std::uint32_t Data1;
@@ -106,24 +124,21 @@ struct GUID
     std::uint16_t Data3;
     std::uint8_t Data4[8];
 };
+#endif
 using IID = GUID;
 using CLSID = GUID;
 using REFGUID = const GUID&;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
 
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
-        return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i])
-            return false;
-    return true;
-}
 inline BOOL IsEqualGUID(REFGUID a, REFGUID b)
 {
-    return a == b ? TRUE : FALSE;
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+        return FALSE;
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i])
+            return FALSE;
+    return TRUE;
 }
 
 #define MAKEWORD(lo, hi)                                                                           \
