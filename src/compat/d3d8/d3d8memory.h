@@ -1,0 +1,171 @@
+// Resources held in system memory: the managed-pool copy behind every texture and buffer.
+// The GL device uploads from them; a recording device can use them as they are.
+#pragma once
+
+#include <d3d8/d3d8.h>
+
+#include <cstdint>
+#include <vector>
+
+// Bytes per pixel of an uncompressed format; 0 for formats this layer does not hold.
+UINT QxD3DBytesPerPixel(D3DFORMAT format);
+
+// Converts count pixels between a format and A8R8G8B8 words (false for an unknown format).
+bool QxD3DDecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb);
+bool QxD3DEncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst);
+
+template <class Interface> class QxRefCounted : public Interface
+{
+public:
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+        {
+            delete this;
+        }
+        return left;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
+// One mip chain of one face; level sizes halve down to 1.
+class QxSurfaceChain
+{
+public:
+    QxSurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT format);
+    UINT Levels() const { return static_cast<UINT>(m_levels.size()); }
+    UINT Width(UINT level) const;
+    UINT Height(UINT level) const;
+    UINT Pitch(UINT level) const { return Width(level) * m_bpp; }
+    BYTE* Bits(UINT level) { return m_levels[level].data(); }
+    const BYTE* Bits(UINT level) const { return m_levels[level].data(); }
+    HRESULT Lock(UINT level, D3DLOCKED_RECT* locked, const RECT* rect);
+    HRESULT Unlock(UINT level);
+    bool Locked(UINT level) const { return level < m_locked.size() && m_locked[level]; }
+
+private:
+    UINT m_width;
+    UINT m_height;
+    UINT m_bpp;
+    std::vector<std::vector<BYTE>> m_levels;
+    std::vector<bool> m_locked;
+};
+
+class QxMemoryTexture : public QxRefCounted<IDirect3DTexture8>
+{
+public:
+    QxMemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                    D3DPOOL pool);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return m_chain.Levels(); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+    D3DFORMAT Format() const { return m_format; }
+    const QxSurfaceChain& Chain() const { return m_chain; }
+    // Counts unlocks, so that an uploader knows when its copy is stale.
+    std::uint32_t Revision() const { return m_revision; }
+
+protected:
+    virtual void OnLevelChanged(UINT) {}
+
+private:
+    D3DFORMAT m_format;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+    QxSurfaceChain m_chain;
+    std::uint32_t m_revision = 0;
+};
+
+class QxMemoryCubeTexture : public QxRefCounted<IDirect3DCubeTexture8>
+{
+public:
+    QxMemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return m_faces[0].Levels(); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
+                     DWORD flags) override;
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
+
+    D3DFORMAT Format() const { return m_format; }
+    const QxSurfaceChain& Face(UINT face) const { return m_faces[face]; }
+    std::uint32_t Revision() const { return m_revision; }
+
+protected:
+    virtual void OnFaceChanged(UINT, UINT) {}
+
+private:
+    D3DFORMAT m_format;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+    std::vector<QxSurfaceChain> m_faces;
+    std::uint32_t m_revision = 0;
+};
+
+class QxMemoryVertexBuffer : public QxRefCounted<IDirect3DVertexBuffer8>
+{
+public:
+    QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    const BYTE* Data() const { return m_data.data(); }
+    UINT Length() const { return static_cast<UINT>(m_data.size()); }
+    bool IsLocked() const { return m_locked; }
+
+private:
+    std::vector<BYTE> m_data;
+    DWORD m_usage;
+    DWORD m_fvf;
+    D3DPOOL m_pool;
+    bool m_locked = false;
+};
+
+class QxMemoryIndexBuffer : public QxRefCounted<IDirect3DIndexBuffer8>
+{
+public:
+    QxMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    const BYTE* Data() const { return m_data.data(); }
+    UINT Length() const { return static_cast<UINT>(m_data.size()); }
+    D3DFORMAT Format() const { return m_format; }
+
+private:
+    std::vector<BYTE> m_data;
+    DWORD m_usage;
+    D3DFORMAT m_format;
+    D3DPOOL m_pool;
+    bool m_locked = false;
+};
+
+// Vertex layout decoded from a flexible vertex format code.
+struct QxFvfLayout
+{
+    UINT stride = 0;
+    UINT positionCount = 0; // 3, or 4 for pre-transformed positions
+    bool rhw = false;
+    UINT weightBytes = 0; // blend weights after the position
+    int normal = -1; // byte offsets, -1 when absent
+    int diffuse = -1;
+    int specular = -1;
+    UINT texCount = 0;
+    int texOffset[8] = {};
+    UINT texSize[8] = {};
+};
+QxFvfLayout QxD3DDecodeFvf(DWORD fvf);
+// The same, with the blend weights widened or narrowed to fit a stream stride that differs
+// from the code's own (a weighted format whose code names more weights than it stores).
+QxFvfLayout QxD3DDecodeFvfForStride(DWORD fvf, UINT stride);
+
+// Number of vertices that count primitives of a type use.
+UINT QxD3DVertexCount(D3DPRIMITIVETYPE type, UINT count);

@@ -1,0 +1,244 @@
+// Pictures rendered by the GL-backed device and read back: clearing, culling, depth range,
+// alpha test, blending, and a textured quad lit by one directional light.
+#include <support/render_gl_device.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using qxtest::GlDeviceWindow;
+using qxtest::Rgba;
+
+struct ColourVertex
+{
+    float x, y, z;
+    D3DCOLOR colour;
+};
+constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+class D3D8Render : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(w.Open(64, 64));
+        dev = w.device;
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetVertexShader(kColourFvf);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
+
+    // A quad over the NDC box [x0, x1] x [y0, y1], wound clockwise on screen.
+    void Quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR c)
+    {
+        const ColourVertex v[4] = {{x0, y1, z, c}, {x1, y1, z, c}, {x0, y0, z, c}, {x1, y0, z, c}};
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)), D3D_OK);
+    }
+
+    Rgba Pixel(UINT x, UINT y)
+    {
+        EXPECT_TRUE(w.Read());
+        return w.At(x, y);
+    }
+
+    GlDeviceWindow w;
+    IDirect3DDevice8* dev = nullptr;
+};
+
+TEST_F(D3D8Render, ClearUsesTheArgbColourWord)
+{
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00808080, 1.0f, 0);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(10, 50), {128, 128, 128, 0}, 0));
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(10, 20, 30), 1.0f, 0);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(63, 0), {10, 20, 30, 255}, 0));
+}
+
+TEST_F(D3D8Render, DefaultCullingKeepsClockwiseTriangles)
+{
+    // Bottom-left, top-left, top-right: clockwise as seen on the screen.
+    const ColourVertex cw[3] = {
+        {-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}};
+    const ColourVertex ccw[3] = {cw[0], cw[2], cw[1]};
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(ColourVertex));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(4, 4), {0, 0, 0, 0})) << "counter-clockwise culled";
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(ColourVertex));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(4, 4), {255, 0, 0, 255}));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(60, 60), {0, 0, 0, 0})) << "only the upper-left half";
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(ColourVertex));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(4, 4), {0, 0, 0, 0}));
+}
+
+TEST_F(D3D8Render, DepthRangeIsZeroToOne)
+{
+    Quad(-1, -1, 1, 1, 0.5f, 0xFF00FF00);
+    Quad(-1, -1, 1, 1, 0.8f, 0xFFFF0000); // behind: hidden
+    Quad(-1, -1, 0, 1, 0.2f, 0xFF0000FF); // in front, left half
+    Quad(0, -1, 1, 1, -0.2f, 0xFFFFFFFF); // before the near plane: clipped
+    Quad(0, -1, 1, 0, 1.5f, 0xFFFF00FF);  // beyond the far plane: clipped
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(10, 32), {0, 0, 255, 255}));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(50, 10), {0, 255, 0, 255}));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(50, 50), {0, 255, 0, 255}));
+    dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    Quad(-1, -1, 1, 1, 0.1f, 0xFF202020);
+    Quad(0, -1, 1, 1, 0.15f, 0xFFFFFF00); // passes: the grey quad wrote no depth
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(50, 32), {255, 255, 0, 255}));
+}
+
+TEST_F(D3D8Render, AlphaTestComparesWithTheReference)
+{
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    Quad(-1, -1, 0, 1, 0.5f, 0x40FF0000);
+    Quad(0, -1, 1, 1, 0.5f, 0xC000FF00);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(10, 32), {0, 0, 0, 0}));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(50, 32), {0, 255, 0, 0}));
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x20);
+    Quad(-1, -1, 0, 1, 0.5f, 0x40FF0000);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(10, 32), {255, 0, 0, 0}));
+}
+
+TEST_F(D3D8Render, SourceAlphaBlend)
+{
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 200), 1.0f, 0);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    Quad(-1, -1, 1, 1, 0.5f, 0x80FFFFFF);
+    // 255 * 128/255 + dest * 127/255.
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(32, 32), {128, 128, 128 + 100, 0}, 3));
+}
+
+TEST_F(D3D8Render, TexturedQuadLitByOneDirectionalLight)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    const std::uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    std::memcpy(lr.pBits, texels, 8);
+    std::memcpy(static_cast<BYTE*>(lr.pBits) + lr.Pitch, texels + 2, 8);
+    ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+
+    struct LitVertex
+    {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    const LitVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                               {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                               {-1, -1, 0.5f, 0, 0, -1, 0, 1},
+                               {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+    D3DMATERIAL8 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {1, 1, 1, 1};
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {0.5f, 0.5f, 0.5f, 0};
+    light.Direction = {0, 0, 1}; // into the screen, onto a surface facing the viewer
+    dev->SetMaterial(&material);
+    dev->SetLight(0, &light);
+    dev->LightEnable(0, TRUE);
+    dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+    dev->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(0x20, 0x20, 0x20));
+    dev->SetTexture(0, tex);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+    // Light 0.5 plus global ambient 0x20 (0.125): 0.625 of each texel.
+    const int lit = 159;
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(16, 16), {lit, 0, 0, 0}, 3));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(48, 16), {0, lit, 0, 0}, 3));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(16, 48), {0, 0, lit, 0}, 3));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(48, 48), {lit, lit, lit, 0}, 3));
+
+    // Turned away from the light only the ambient part remains.
+    light.Direction = {0, 0, -1};
+    dev->SetLight(0, &light);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex));
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(48, 48), {32, 32, 32, 0}, 3));
+    dev->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
+{
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(
+        dev->CreateVertexBuffer(5 * sizeof(ColourVertex), 0, kColourFvf, D3DPOOL_MANAGED, &vb),
+        D3D_OK);
+    ASSERT_EQ(
+        dev->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
+        D3D_OK);
+    BYTE* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+    const ColourVertex v[5] = {{9, 9, 9, 0},
+                               {-1, 1, 0.5f, 0xFF00FFFF},
+                               {1, 1, 0.5f, 0xFF00FFFF},
+                               {-1, -1, 0.5f, 0xFF00FFFF},
+                               {1, -1, 0.5f, 0xFF00FFFF}};
+    std::memcpy(p, v, sizeof v);
+    vb->Unlock();
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+    const std::uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(p, idx, sizeof idx);
+    ib->Unlock();
+    dev->SetStreamSource(0, vb, sizeof(ColourVertex));
+    dev->SetIndices(ib, 1); // base vertex skips the stray first vertex
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(32, 32), {0, 255, 255, 255}));
+    // Indices that reach past the buffer are refused rather than read.
+    dev->SetIndices(ib, 2);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
+    dev->SetStreamSource(0, nullptr, 0);
+    dev->SetIndices(nullptr, 0);
+    vb->Release();
+    ib->Release();
+}
+
+TEST(D3D8Device, FullScreenModeThatDoesNotExistIsRefused)
+{
+    GlDeviceWindow w;
+    ASSERT_TRUE(w.Open(32, 32));
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 12345;
+    pp.BackBufferHeight = 77;
+    pp.BackBufferFormat = D3DFMT_R5G6B5;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = FALSE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3DDevice8* second = nullptr;
+    EXPECT_NE(w.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, w.Hwnd(),
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &second),
+              D3D_OK);
+    EXPECT_EQ(second, nullptr);
+}
+
+TEST(D3D8Device, PalettisedTexturesAreNotOffered)
+{
+    GlDeviceWindow w;
+    ASSERT_TRUE(w.Open(16, 16));
+    EXPECT_NE(w.d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE,
+                                       D3DFMT_P8),
+              D3D_OK);
+    IDirect3DTexture8* t = nullptr;
+    EXPECT_NE(w.device->CreateTexture(64, 64, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &t), D3D_OK);
+    for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
+                        D3DFMT_A4R4G4B4, D3DFMT_A8, D3DFMT_A8L8})
+    {
+        EXPECT_EQ(
+            w.d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, f),
+            D3D_OK)
+            << f;
+    }
+    EXPECT_EQ(w.device->TestCooperativeLevel(), D3D_OK);
+}
+} // namespace

@@ -1,0 +1,107 @@
+// A hidden SDL window with a Direct3D 8 device over GL, and reading its back buffer, for
+// tests that render headless (SDL_VIDEODRIVER=offscreen).
+#pragma once
+
+#include <d3d8/d3d8.h>
+#include <d3d8/d3d8gl.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace qxtest
+{
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+class GlDeviceWindow
+{
+public:
+    GlDeviceWindow() = default;
+    GlDeviceWindow(const GlDeviceWindow&) = delete;
+    GlDeviceWindow& operator=(const GlDeviceWindow&) = delete;
+    ~GlDeviceWindow()
+    {
+        if (device)
+        {
+            device->Release();
+        }
+        if (d3d)
+        {
+            d3d->Release();
+        }
+        if (window)
+        {
+            SDL_DestroyWindow(window);
+        }
+        if (m_sdl)
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool Open(UINT width, UINT height, D3DFORMAT depth = D3DFMT_D24S8)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_sdl = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m_sdl)
+        {
+            return false;
+        }
+        window = SDL_CreateWindow("Viewport", 0, 0, static_cast<int>(width),
+                                  static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        d3d = window ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
+        if (!d3d)
+        {
+            return false;
+        }
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = width;
+        pp.BackBufferHeight = height;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = depth;
+        return d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Hwnd(),
+                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device) == D3D_OK;
+    }
+
+    HWND Hwnd() const { return reinterpret_cast<HWND>(window); }
+
+    bool Read() { return QxD3D8ReadBackBuffer(device, m_pixels, m_width, m_height); }
+
+    Rgba At(UINT x, UINT y) const
+    {
+        const std::uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static bool Near(Rgba got, Rgba want, int tolerance = 3)
+    {
+        return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+               std::abs(got.b - want.b) <= tolerance;
+    }
+
+    SDL_Window* window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+
+private:
+    bool m_sdl = false;
+    std::vector<std::uint8_t> m_pixels;
+    UINT m_width = 0;
+    UINT m_height = 0;
+};
+} // namespace qxtest
+
+inline std::ostream& operator<<(std::ostream& out, const qxtest::Rgba& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
