@@ -47,10 +47,9 @@ void PropertiesDatabase::Insert(const CartridgeProperties& record)
     while (*link)
     {
         Node* node = *link;
-        const std::string nodeKey = node->record->Get("Cartridge.MD5");
-        if (key < nodeKey)
+        if (key < node->key)
             link = &node->left;
-        else if (nodeKey < key)
+        else if (node->key < key)
             link = &node->right;
         else
         {
@@ -60,7 +59,7 @@ void PropertiesDatabase::Insert(const CartridgeProperties& record)
             return;
         }
     }
-    *link = new Node{new CartridgeProperties(record), nullptr, nullptr};
+    *link = new Node{key, new CartridgeProperties(record), nullptr, nullptr};
 }
 
 void PropertiesDatabase::Lookup(std::string_view md5, CartridgeProperties& out) const
@@ -68,10 +67,9 @@ void PropertiesDatabase::Lookup(std::string_view md5, CartridgeProperties& out) 
     const Node* node = mRoot;
     while (node)
     {
-        const std::string nodeKey = node->record->Get("Cartridge.MD5");
-        if (md5 < nodeKey)
+        if (md5 < node->key)
             node = node->left;
-        else if (nodeKey < md5)
+        else if (node->key < md5)
             node = node->right;
         else
         {

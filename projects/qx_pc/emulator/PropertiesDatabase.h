@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 class PropertiesDatabase
@@ -34,6 +35,7 @@ public:
 private:
     struct Node
     {
+        std::string key; // the record's Cartridge.MD5
         CartridgeProperties* record;
         Node* left;
         Node* right;
