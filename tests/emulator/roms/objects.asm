@@ -27,9 +27,6 @@ Frame
     sta COLUP1
     lda #$20            ; ball 4 wide
     sta CTRLPF
-    lda #0
-    sta NUSIZ0
-    sta NUSIZ1
     sta WSYNC           ; line 36
     sta RESP1           ; cycle 3
     sta RESM1           ; cycle 6
@@ -40,6 +37,9 @@ Frame
     SLEEP 5
     sta RESM0           ; cycle 55
     sta WSYNC           ; line 37
+    lda #0              ; a NUSIZ write shows the first copies again
+    sta NUSIZ0
+    sta NUSIZ1
     lda #$70
     sta HMP0
     lda #$80

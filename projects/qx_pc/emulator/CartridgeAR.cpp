@@ -1,0 +1,177 @@
+// Banks, write protocol, BIOS and loader of the multi-load cartridge.
+#include "CartridgeAR.h"
+
+#include "Cpu6502High.h"
+#include "RandomSource.h"
+#include "SystemBus.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// The BIOS routine that starts the console and asks for load 0.
+const u8 kBiosRoutine[289] = {
+    0xA5, 0xFA, 0x85, 0x80, 0x4C, 0x18, 0xF8, 0xFF, 0xFF, 0xFF, 0x78, 0xD8, 0xA0, 0x00, 0xA2, 0x00,
+    0x94, 0x00, 0xE8, 0xD0, 0xFB, 0x4C, 0x50, 0xF8, 0xA2, 0x00, 0xBD, 0x06, 0xF0, 0xAD, 0xF8, 0xFF,
+    0xA2, 0x00, 0xAD, 0x00, 0xF0, 0xEA, 0xBD, 0x00, 0xF7, 0xCA, 0xD0, 0xF6, 0x4C, 0x50, 0xF8, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xA2, 0x03, 0xBC, 0x1D, 0xF9, 0x94, 0xFA, 0xCA, 0x10, 0xF8, 0xA0, 0x00, 0xA2, 0x28, 0x94, 0x04,
+    0xCA, 0x10, 0xFB, 0xA2, 0x1C, 0x94, 0x81, 0xCA, 0x10, 0xFB, 0xA9, 0x00, 0x85, 0x1B, 0x85, 0x1C,
+    0x85, 0x1D, 0x85, 0x1E, 0x85, 0x1F, 0x85, 0x19, 0x85, 0x1A, 0x85, 0x08, 0x85, 0x01, 0xA9, 0x10,
+    0x85, 0x21, 0x85, 0x02, 0xA2, 0x07, 0xCA, 0xCA, 0xD0, 0xFD, 0xA9, 0x00, 0x85, 0x20, 0x85, 0x10,
+    0x85, 0x11, 0x85, 0x02, 0x85, 0x2A, 0xA9, 0x05, 0x85, 0x0A, 0xA9, 0xFF, 0x85, 0x0D, 0x85, 0x0E,
+    0x85, 0x0F, 0x85, 0x84, 0x85, 0x85, 0xA9, 0xF0, 0x85, 0x83, 0xA9, 0x74, 0x85, 0x09, 0xA9, 0x0C,
+    0x85, 0x15, 0xA9, 0x1F, 0x85, 0x17, 0x85, 0x82, 0xA9, 0x07, 0x85, 0x19, 0xA2, 0x08, 0xA0, 0x00,
+    0x85, 0x02, 0x88, 0xD0, 0xFB, 0x85, 0x02, 0x85, 0x02, 0xA9, 0x02, 0x85, 0x02, 0x85, 0x00, 0x85,
+    0x02, 0x85, 0x02, 0x85, 0x02, 0xA9, 0x00, 0x85, 0x00, 0xCA, 0x10, 0xE4, 0x06, 0x83, 0x66, 0x84,
+    0x26, 0x85, 0xA5, 0x83, 0x85, 0x0D, 0xA5, 0x84, 0x85, 0x0E, 0xA5, 0x85, 0x85, 0x0F, 0xA6, 0x82,
+    0xCA, 0x86, 0x82, 0x86, 0x17, 0xE0, 0x0A, 0xD0, 0xC3, 0xA9, 0x02, 0x85, 0x01, 0xA2, 0x1C, 0xA0,
+    0x00, 0x84, 0x19, 0x84, 0x09, 0x94, 0x81, 0xCA, 0x10, 0xFB, 0xA6, 0x80, 0xDD, 0x00, 0xF0, 0xA5,
+    0x80, 0x45, 0xFE, 0x45, 0xFF, 0xA2, 0xFF, 0xA0, 0x00, 0x9A, 0x4C, 0xFA, 0x00, 0xCD, 0xF8, 0xFF,
+    0x4C,
+};
+
+// Window offsets by bits 2-4 of the configuration byte.
+constexpr u32 kWindows[8][2] = {
+    {4096, CartridgeAR::kBios}, {0, CartridgeAR::kBios},    {4096, 0},    {0, 4096},
+    {4096, CartridgeAR::kBios}, {2048, CartridgeAR::kBios}, {4096, 2048}, {2048, 4096},
+};
+
+u8 Sum(const u8* bytes, u32 count)
+{
+    u32 sum = 0;
+    for (u32 i = 0; i < count; ++i)
+        sum += bytes[i];
+    return static_cast<u8>(sum);
+}
+} // namespace
+
+CartridgeAR::CartridgeAR(const u8* image, u32 size)
+    : mImage(new u8[size > 0 ? size : 1]), mSize(size), mLoads(static_cast<u8>(size / kLoadSize))
+{
+    if (size > 0)
+        std::memcpy(mImage.get(), image, size);
+    RandomSource random;
+    for (u32 i = 0; i < kBios; ++i)
+        mMemory[i] = static_cast<u8>(random.Next());
+    std::memset(mMemory + kBios, 0x02, 2048);
+    std::memcpy(mMemory + kBios, kBiosRoutine, sizeof(kBiosRoutine));
+    mMemory[kBios + 0x7FC] = 0x0A;
+    mMemory[kBios + 0x7FD] = 0xF8;
+    mMemory[kBios + 0x7FE] = 0x0A;
+    mMemory[kBios + 0x7FF] = 0xF8;
+}
+
+void CartridgeAR::MapPages(SystemBus* bus)
+{
+    mBus = bus;
+    mCpu = dynamic_cast<Cpu6502High*>(bus->Processor());
+    MapDevice(0x1000, 0x2000);
+    Configure(0);
+}
+
+void CartridgeAR::Reset()
+{
+    mWriteEnable = 0;
+    mDataHold = 0;
+    mLatchCount = 0;
+    mWritePending = 0;
+    Configure(0);
+}
+
+void CartridgeAR::Configure(u8 value)
+{
+    mWriteEnable = (value >> 1) & 1;
+    const u32 select = (value >> 2) & 7;
+    mWindow[0] = kWindows[select][0];
+    mWindow[1] = kWindows[select][1];
+}
+
+u32 CartridgeAR::DistinctAccesses()
+{
+    return mCpu ? mCpu->DistinctAccesses() : mOwnCount++;
+}
+
+u8 CartridgeAR::Access(u16 address, bool read)
+{
+    const u16 a = address & 0x1FFF;
+    const u32 o = address & 0x7FF;
+    const u32 window = (address >> 11) & 1;
+    const u32 n = DistinctAccesses();
+
+    if (read && a == 0x1850 && mWindow[1] == kBios)
+    {
+        Load(mBus->Peek(0x80));
+        return mMemory[mWindow[1] + o];
+    }
+    if (mWritePending && n > mLatchCount + 5)
+        mWritePending = 0;
+
+    if ((address & 0x0F00) == 0 && (!mWriteEnable || !mWritePending))
+    {
+        mDataHold = static_cast<u8>(address);
+        mLatchCount = n;
+        mWritePending = 1;
+    }
+    else if (a == 0x1FF8)
+    {
+        mWritePending = 0;
+        Configure(mDataHold);
+    }
+    else if (mWriteEnable && mWritePending && n == mLatchCount + 5)
+    {
+        if (mWindow[window] != kBios)
+            mMemory[mWindow[window] + o] = mDataHold;
+        mWritePending = 0;
+    }
+    return mMemory[mWindow[window] + o];
+}
+
+void CartridgeAR::Load(u8 k)
+{
+    const u8* load = nullptr;
+    for (u32 i = 0; i < mLoads; ++i)
+    {
+        const u8* candidate = mImage.get() + i * kLoadSize;
+        if (candidate[8192 + 5] == k)
+        {
+            load = candidate;
+            break;
+        }
+    }
+    if (!load)
+    {
+        std::fputs("ERROR: Supercharger load is missing from ROM image...\n", stderr);
+        std::fflush(stderr);
+        return;
+    }
+    std::memcpy(mHeader, load + 8192, 256);
+    if (Sum(mHeader, 8) != 0x55)
+    {
+        std::fputs("WARNING: The Supercharger header checksum is invalid...\n", stderr);
+        std::fflush(stderr);
+    }
+    // The page count comes from the image: a load holds 32 pages and no more.
+    const u32 pages = mHeader[3] < 32 ? mHeader[3] : 32;
+    bool warned = false;
+    for (u32 p = 0; p < pages; ++p)
+    {
+        const u8* data = load + p * 256;
+        const u8 destination = mHeader[16 + p];
+        const u32 sum = destination + mHeader[64 + p] + Sum(data, 256);
+        if (static_cast<u8>(sum) != 0x55 && !warned)
+        {
+            std::fputs("WARNING: Some Supercharger page checksums are invalid...\n", stderr);
+            std::fflush(stderr);
+            warned = true;
+        }
+        const u32 bank = destination & 3;
+        if (bank < 3)
+            std::memcpy(mMemory + bank * 2048 + ((destination >> 2) & 7) * 256, data, 256);
+    }
+    mBus->Poke(0xFE, mHeader[0]);
+    mBus->Poke(0xFF, mHeader[1]);
+    mBus->Poke(0x80, mHeader[2]);
+}

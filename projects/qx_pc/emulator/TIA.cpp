@@ -1,0 +1,1029 @@
+// Video chip registers, object positioning and motion, pixel composition, the lazy scan-line
+// walker and the frame loop.
+#include "TIA.h"
+
+#include "CartridgeProperties.h"
+#include "Controller.h"
+#include "Cpu6502.h"
+#include "Machine.h"
+#include "SoundOutput.h"
+#include "SystemBus.h"
+#include "TIAPalette.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr i64 kVsyncIdle = INT64_MAX;
+constexpr i32 kLineClocks = 228;
+constexpr i32 kBlankClocks = 68;
+
+// Copy starts of each NUSIZ copy mode.
+struct CopyStarts
+{
+    u8 count;
+    u8 start[3];
+};
+constexpr CopyStarts kCopies[8] = {{1, {0}},     {2, {0, 16}}, {2, {0, 32}},     {3, {0, 16, 32}},
+                                   {2, {0, 64}}, {1, {0}},     {3, {0, 32, 64}}, {1, {0}}};
+
+// Shared pattern and lookup tables. Pattern rows are 320 entries, a 160-column pattern twice.
+struct Tables
+{
+    u8 reversed[256];
+    u16 collision[64];
+    u8 zero[320];
+    u8 ball[4][320];
+    u8 missile[8][4][320];
+    u8 player[2][8][320];
+    u32 playfield[2][160];
+
+    Tables()
+    {
+        for (u32 i = 0; i < 256; ++i)
+        {
+            u8 r = 0;
+            for (u32 b = 0; b < 8; ++b)
+                if (i & (1u << b))
+                    r |= static_cast<u8>(0x80 >> b);
+            reversed[i] = r;
+        }
+        BuildCollisions();
+        std::memset(zero, 0, sizeof(zero));
+        u8 row[160];
+        for (u32 size = 0; size < 4; ++size)
+        {
+            std::memset(row, 0, sizeof(row));
+            for (u32 d = 0; d < (1u << size); ++d)
+                row[d] = 0xFF;
+            Double(ball[size], row);
+            for (u32 mode = 0; mode < 8; ++mode)
+            {
+                std::memset(row, 0, sizeof(row));
+                for (u32 c = 0; c < kCopies[mode].count; ++c)
+                    for (u32 d = 0; d < (1u << size); ++d)
+                        row[kCopies[mode].start[c] + d] = 0xFF;
+                Double(missile[mode][size], row);
+            }
+        }
+        for (u32 suppressed = 0; suppressed < 2; ++suppressed)
+        {
+            for (u32 mode = 0; mode < 8; ++mode)
+            {
+                std::memset(row, 0, sizeof(row));
+                for (u32 c = suppressed; c < kCopies[mode].count; ++c)
+                {
+                    const u32 o = kCopies[mode].start[c];
+                    if (mode == 5 || mode == 7)
+                    {
+                        const u32 scale = mode == 5 ? 2 : 4;
+                        for (u32 d = 1; d <= 8 * scale; ++d)
+                            row[o + d] = static_cast<u8>(0x80 >> ((d - 1) / scale));
+                    }
+                    else
+                    {
+                        for (u32 k = 0; k < 8; ++k)
+                            row[o + k] = static_cast<u8>(0x80 >> k);
+                    }
+                }
+                Double(player[suppressed][mode], row);
+            }
+        }
+        for (u32 c = 0; c < 160; ++c)
+        {
+            const u32 left = LeftBit(c < 80 ? c : c - 80);
+            playfield[0][c] = left;
+            if (c < 80)
+                playfield[1][c] = left;
+            else if (c < 112)
+                playfield[1][c] = 1u << (19 - (c - 80) / 4);
+            else if (c < 144)
+                playfield[1][c] = 1u << (4 + (c - 112) / 4);
+            else
+                playfield[1][c] = 1u << (3 - (c - 144) / 4);
+        }
+    }
+
+    static u32 LeftBit(u32 c)
+    {
+        if (c < 16)
+            return 1u << (c / 4);
+        if (c < 48)
+            return 1u << (11 - (c - 16) / 4);
+        return 1u << (12 + (c - 48) / 4);
+    }
+
+    static void Double(u8* out, const u8* row)
+    {
+        std::memcpy(out, row, 160);
+        std::memcpy(out + 160, row, 160);
+    }
+
+    void BuildCollisions()
+    {
+        struct Pair
+        {
+            u8 a, b;
+        };
+        // Latch bit i is the i-th pair, in the order of the collision read registers.
+        constexpr Pair kPairs[15] = {
+            {TIA::kM0, TIA::kP1}, {TIA::kM0, TIA::kP0}, {TIA::kM1, TIA::kP0}, {TIA::kM1, TIA::kP1},
+            {TIA::kP0, TIA::kPF}, {TIA::kP0, TIA::kBL}, {TIA::kP1, TIA::kPF}, {TIA::kP1, TIA::kBL},
+            {TIA::kM0, TIA::kPF}, {TIA::kM0, TIA::kBL}, {TIA::kM1, TIA::kPF}, {TIA::kM1, TIA::kBL},
+            {TIA::kBL, TIA::kPF}, {TIA::kP0, TIA::kP1}, {TIA::kM0, TIA::kM1}};
+        for (u32 set = 0; set < 64; ++set)
+        {
+            u16 latches = 0;
+            for (u32 i = 0; i < 15; ++i)
+                if ((set & kPairs[i].a) && (set & kPairs[i].b))
+                    latches |= static_cast<u16>(1u << i);
+            collision[set] = latches;
+        }
+    }
+};
+
+const Tables& SharedTables()
+{
+    static const Tables tables;
+    return tables;
+}
+
+// Position change of an HMOVE by the processor cycle of the write and the motion nibble.
+struct MotionRow
+{
+    u8 last;
+    i8 delta[16];
+};
+constexpr MotionRow kMotion[] = {
+    {3, {0, -1, -2, -3, -4, -5, -6, -7, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {4, {0, -1, -2, -3, -4, -5, -6, -6, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {6, {0, -1, -2, -3, -4, -5, -5, -5, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {7, {0, -1, -2, -3, -4, -4, -4, -4, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {8, {0, -1, -2, -3, -3, -3, -3, -3, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {10, {0, -1, -2, -2, -2, -2, -2, -2, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {11, {0, -1, -1, -1, -1, -1, -1, -1, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {12, {0, 0, 0, 0, 0, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {14, {1, 1, 1, 1, 1, 1, 1, 1, 8, 7, 6, 5, 4, 3, 2, 1}},
+    {15, {2, 2, 2, 2, 2, 2, 2, 2, 8, 7, 6, 5, 4, 3, 2, 2}},
+    {16, {3, 3, 3, 3, 3, 3, 3, 3, 8, 7, 6, 5, 4, 3, 3, 3}},
+    {18, {4, 4, 4, 4, 4, 4, 4, 4, 8, 7, 6, 5, 4, 4, 4, 4}},
+    {19, {5, 5, 5, 5, 5, 5, 5, 5, 8, 7, 6, 5, 5, 5, 5, 5}},
+    {20, {6, 6, 6, 6, 6, 6, 6, 6, 8, 7, 6, 6, 6, 6, 6, 6}},
+    {54, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {55, {0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {56, {0, 0, 0, 0, 0, 0, -1, -2, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {58, {0, 0, 0, 0, 0, -1, -2, -3, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {59, {0, 0, 0, 0, -1, -2, -3, -4, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {60, {0, 0, 0, -1, -2, -3, -4, -5, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {62, {0, 0, -1, -2, -3, -4, -5, -6, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {63, {0, -1, -2, -3, -4, -5, -6, -7, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {64, {-1, -2, -3, -4, -5, -6, -7, -8, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {66, {-2, -3, -4, -5, -6, -7, -8, -9, 0, 0, 0, 0, 0, 0, 0, -1}},
+    {67, {-3, -4, -5, -6, -7, -8, -9, -10, 0, 0, 0, 0, 0, 0, -1, -2}},
+    {68, {-4, -5, -6, -7, -8, -9, -10, -11, 0, 0, 0, 0, 0, -1, -2, -3}},
+    {70, {-5, -6, -7, -8, -9, -10, -11, -12, 0, 0, 0, 0, -1, -2, -3, -4}},
+    {71, {-6, -7, -8, -9, -10, -11, -12, -13, 0, 0, 0, -1, -2, -3, -4, -5}},
+    {72, {-7, -8, -9, -10, -11, -12, -13, -14, 0, 0, -1, -2, -3, -4, -5, -6}},
+    {74, {-8, -9, -10, -11, -12, -13, -14, -15, 0, -1, -2, -3, -4, -5, -6, -7}},
+    {75, {0, -1, -2, -3, -4, -5, -6, -7, 8, 7, 6, 5, 4, 3, 2, 1}},
+};
+
+i32 HmoveMotion(u32 cycle, u32 nibble)
+{
+    for (const MotionRow& row : kMotion)
+        if (cycle <= row.last)
+            return row.delta[nibble];
+    return 0;
+}
+
+bool HmoveBlank(u32 cycle)
+{
+    return cycle <= 20 || cycle == 75;
+}
+
+i32 Wrap160(i32 position)
+{
+    position %= 160;
+    return position < 0 ? position + 160 : position;
+}
+
+// -1 when the new position lies in the 4 clocks before a copy starts, 1 while a copy is shown,
+// 0 elsewhere.
+i32 PlayerResetWhen(u32 mode, i32 oldPosition, i32 newPosition)
+{
+    const i32 width = mode == 5 ? 16 : mode == 7 ? 32 : 8;
+    for (u32 c = 0; c < kCopies[mode].count; ++c)
+    {
+        const i32 rel = Wrap160(newPosition - oldPosition - kCopies[mode].start[c]);
+        if (rel < 4)
+            return -1;
+        if (rel < 4 + width)
+            return 1;
+    }
+    return 0;
+}
+
+// Decimal text to integer with the value kept inside [lo, hi].
+i64 PropertyNumber(const std::string& text, i64 lo, i64 hi)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return std::clamp<i64>(value, lo, hi);
+}
+
+// Letters and digits, five rows of four columns from the top; bit 3 of a row is its left column.
+u32 OverlayGlyph(char c)
+{
+    static constexpr u32 kLetters[26] = {
+        0x69F99, 0xE9E9E, 0x78887, 0xE999E, 0xF8E8F, 0xF8E88, 0x78B97, 0x99F99, 0xE444E,
+        0x11196, 0x9ACA9, 0x8888F, 0x9FF99, 0x9DDB9, 0x69996, 0xE9E88, 0x699B7, 0xE9EA9,
+        0x7861E, 0xF4444, 0x99996, 0x99966, 0x99FF9, 0x99699, 0x99744, 0xF168F};
+    static constexpr u32 kDigits[10] = {0x69996, 0x26227, 0x6924F, 0xE161E, 0x99F11,
+                                        0xF8E1E, 0x68E96, 0xF1244, 0x69696, 0x69716};
+    if (c >= 'A' && c <= 'Z')
+        return kLetters[c - 'A'];
+    if (c >= '0' && c <= '9')
+        return kDigits[c - '0'];
+    return 0;
+}
+} // namespace
+
+TIA::TIA(Machine& machine, SoundOutput* sound) : mMachine(machine), mSound(sound)
+{
+    const Tables& tables = SharedTables();
+    mBuffers[0].reset(new u8[kBufferSize]());
+    mBuffers[1].reset(new u8[kBufferSize]());
+    mCurrent = mBuffers[0].get();
+    mPrevious = mBuffers[1].get();
+    mDrawPosition = mCurrent;
+    for (u32 half = 0; half < 2; ++half)
+    {
+        for (u32 b = 0; b < 256; ++b)
+        {
+            u8 index = 0;
+            if (b & kPriority)
+            {
+                if (b & (kP1 | kM1))
+                    index = 3;
+                if (b & (kP0 | kM0))
+                    index = 2;
+                if (b & (kBL | kPF))
+                    index = 1;
+            }
+            else
+            {
+                if (b & kBL)
+                    index = 1;
+                if (b & kPF)
+                    index = (b & kScore) ? (half == 0 ? 2 : 3) : 1;
+                if (b & (kP1 | kM1))
+                    index = 3;
+                if (b & (kP0 | kM0))
+                    index = 2;
+            }
+            mPriority[half][b] = index;
+        }
+    }
+    for (const u8*& pattern : mPattern)
+        pattern = tables.zero;
+    ClearRegisters();
+}
+
+TIA::~TIA() = default;
+
+i64 TIA::Clock() const
+{
+    return static_cast<i64>(mBus->Cycles()) * 3;
+}
+
+u32 TIA::LineClock(i64 clock) const
+{
+    const i64 h = (clock - mFrameStartClock) % kLineClocks;
+    return static_cast<u32>(h < 0 ? h + kLineClocks : h);
+}
+
+void TIA::MapPages(SystemBus* bus)
+{
+    mBus = bus;
+    bus->ResetCycles();
+    const u32 pageSize = 1u << bus->PageShift();
+    for (u32 address = 0; address < 0x2000; address += pageSize)
+    {
+        if ((address & 0x1080) != 0)
+            continue;
+        PageAccess access;
+        access.device = this;
+        bus->SetPageAccess(static_cast<u16>(address >> bus->PageShift()), access);
+    }
+}
+
+void TIA::RebaseCycles()
+{
+    const u32 cycles = mBus->Cycles();
+    const i64 clocks = static_cast<i64>(cycles) * 3;
+    mLastAudioWriteCycle -= cycles;
+    mDumpReleaseCycle -= cycles;
+    mFrameStartClock -= clocks;
+    mDisplayStartClock -= clocks;
+    mDisplayStopClock -= clocks;
+    mLastDrawnClock -= clocks;
+    mLastHmoveClock -= clocks;
+    // The idle mark is not a time: rebasing it would let a later VSYNC clear end a frame.
+    if (mVsyncFinishClock != kVsyncIdle)
+        mVsyncFinishClock -= clocks;
+}
+
+void TIA::ClearRegisters()
+{
+    const Tables& tables = SharedTables();
+    mVsync = mVblank = 0;
+    mNusiz[0] = mNusiz[1] = 0;
+    std::memset(mColor, 0, sizeof(mColor));
+    mCtrlpf = mModeBits = 0;
+    mRefp[0] = mRefp[1] = 0;
+    mPlayfield = 0;
+    mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
+    mEnam[0] = mEnam[1] = mEnabl = mDelayedEnabl = 0;
+    std::memset(mMotion, 0, sizeof(mMotion));
+    mVdelp[0] = mVdelp[1] = mVdelbl = 0;
+    mResmp[0] = mResmp[1] = 0;
+    std::memset(mPosition, 0, sizeof(mPosition));
+    mShownGrp[0] = mShownGrp[1] = 0;
+    mEnabled = 0;
+    mCollisions = 0;
+    mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
+    mPattern[OBJ_P0] = mPattern[OBJ_P1] = tables.player[0][0];
+    mPattern[OBJ_M0] = mPattern[OBJ_M1] = tables.missile[0][0];
+    mPattern[OBJ_BL] = tables.ball[0];
+    mReflected = 0;
+    mDumpToGround = 0;
+    mDumpReleaseCycle = 0;
+    mLastHmoveClock = 0;
+    mHmoveBlankPending = 0;
+    mM0Stepping = 0;
+    mM0Phase = 0;
+}
+
+void TIA::Reset()
+{
+    mLastAudioWriteCycle = 0;
+    std::memset(mBuffers[0].get(), 0, kBufferSize);
+    std::memset(mBuffers[1].get(), 0, kBufferSize);
+    mDrawPosition = mCurrent;
+    mJammed = 0;
+
+    const CartridgeProperties& props = mMachine.Properties();
+    // The window comes from the properties text; it is kept inside the frame buffers.
+    i64 xStart = PropertyNumber(props.Get("Display.XStart"), INT32_MIN, INT32_MAX);
+    i64 width = PropertyNumber(props.Get("Display.Width"), INT32_MIN, INT32_MAX);
+    if (xStart < 0 || width < 1 || xStart + width > 160)
+    {
+        xStart = 0;
+        width = 160;
+    }
+    mXStart = static_cast<i32>(xStart);
+    mWidth = static_cast<i32>(width);
+    mYStart = static_cast<i32>(PropertyNumber(props.Get("Display.YStart"), 0, 100000));
+    // The walker writes (Height - 1) x Width + 160 - XStart bytes.
+    const i64 maxHeight = (static_cast<i64>(kBufferSize) - 160 + xStart) / width + 1;
+    mHeight = static_cast<i32>(PropertyNumber(props.Get("Display.Height"), 0, maxHeight));
+    mHmoveBlanksAllowed = props.Get("Emulation.HmoveBlanks") == "Yes";
+    mPal = props.Get("Display.Format") == "PAL";
+
+    mDisplayStartOffset = static_cast<i64>(mYStart) * kLineClocks;
+    mDisplayStopOffset = static_cast<i64>(mHeight) * kLineClocks + mDisplayStartOffset;
+    mFrameStartClock = Clock();
+    mDisplayStartClock = mFrameStartClock + mDisplayStartOffset;
+    mDisplayStopClock = mFrameStartClock + mDisplayStopOffset;
+    // Drawing starts at the window, as in every later frame.
+    mLastDrawnClock = mDisplayStartClock;
+    mClocksLeftInLine = kLineClocks;
+    mVsyncFinishClock = kVsyncIdle;
+    mScanlines = 0;
+    mColorLoss = 0;
+    ClearRegisters();
+}
+
+void TIA::RunFrame()
+{
+    // A jammed processor never runs again: keep the last picture instead of flickering
+    // between the two buffers.
+    if (mPaused || mJammed)
+        return;
+    std::swap(mCurrent, mPrevious);
+
+    i64 offset = (Clock() - mFrameStartClock) % kLineClocks;
+    if (offset < 0)
+        offset += kLineClocks;
+    mBus->ResetCycles();
+    mFrameStartClock = -offset;
+    mDisplayStartClock = mDisplayStartOffset - offset;
+    mDisplayStopClock = mDisplayStopOffset - offset;
+    mDrawPosition = mCurrent;
+    mLastDrawnClock = mDisplayStartClock;
+    mClocksLeftInLine = kLineClocks;
+
+    if (mPal)
+    {
+        mColorLoss = mScanlines & 1;
+        for (u8& color : mColor)
+            color = static_cast<u8>((color & 0xFE) | mColorLoss);
+    }
+
+    Cpu6502* cpu = mBus->Processor();
+    if (cpu && !cpu->Run(25000))
+        mJammed = 1;
+
+    mScanlines = static_cast<u32>((Clock() - mFrameStartClock) / kLineClocks);
+    if (mOverlayFrames > 0)
+    {
+        DrawOverlay();
+        --mOverlayFrames;
+    }
+}
+
+bool TIA::Pause(bool paused)
+{
+    const u8 flag = paused ? 1 : 0;
+    if (mPaused == flag)
+        return false;
+    mPaused = flag;
+    if (mSound)
+        mSound->SetPaused(paused);
+    return true;
+}
+
+void TIA::ShowMessage(const char* text, i32 frames)
+{
+    mOverlayText.clear();
+    for (const char* p = text; p && *p; ++p)
+        mOverlayText.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
+    mOverlayFrames = frames;
+}
+
+void TIA::DrawOverlay()
+{
+    i64 count = static_cast<i64>(mOverlayText.size());
+    if (mXStart + 10 + count * 5 > mWidth)
+        count = std::max<i64>(0, (mWidth - mXStart - 10) / 5);
+    i32 x = mXStart + 10;
+    for (i64 k = 0; k < count; ++k)
+    {
+        const char c = mOverlayText[static_cast<size_t>(k)];
+        const u32 glyph = OverlayGlyph(c);
+        if (glyph == 0)
+        {
+            x += 3;
+            continue;
+        }
+        for (u32 i = 0; i < 32; ++i)
+        {
+            if ((glyph & (1u << i)) == 0)
+                continue;
+            const i32 row = mHeight - 24 - static_cast<i32>(i / 4);
+            const i32 col = x + 4 - static_cast<i32>(i % 4);
+            if (row >= 0 && row < mHeight && col >= 0 && col < mWidth)
+                mCurrent[row * mWidth + col] = 0x44;
+        }
+        x += 5;
+    }
+}
+
+const u32* TIA::Palette() const
+{
+    return mMachine.Properties().Get("Display.Format") == "PAL" ? PalPalette : NtscPalette;
+}
+
+void TIA::RenderUpTo(i64 target)
+{
+    if (target < mDisplayStartClock ||
+        !(mLastDrawnClock < mDisplayStopClock && mLastDrawnClock < target))
+        return;
+    target = std::min(target, mDisplayStopClock);
+    const u32 first = static_cast<u32>(mXStart + kBlankClocks);
+    while (mLastDrawnClock < target)
+    {
+        u32 hpos = static_cast<u32>(kLineClocks - mClocksLeftInLine);
+        u32 n;
+        if (mLastDrawnClock + mClocksLeftInLine < target)
+        {
+            n = static_cast<u32>(mClocksLeftInLine);
+            mLastDrawnClock += n;
+            mClocksLeftInLine = kLineClocks;
+        }
+        else
+        {
+            n = static_cast<u32>(target - mLastDrawnClock);
+            mClocksLeftInLine -= static_cast<i32>(n);
+            mLastDrawnClock = target;
+        }
+        if (hpos < first)
+        {
+            const u32 skip = std::min(first - hpos, n);
+            hpos += skip;
+            n -= skip;
+        }
+        u8* start = mDrawPosition;
+        if (n > 0)
+            DrawPixels(n, hpos - kBlankClocks);
+        if (mHmoveBlankPending && first < 76 && hpos < 76)
+        {
+            std::memset(start, 0, 76 - hpos);
+            if (hpos + n > 75)
+                mHmoveBlankPending = 0;
+        }
+        if (mClocksLeftInLine == kLineClocks)
+            EndOfLine();
+    }
+}
+
+void TIA::EndOfLine()
+{
+    mReflected = mCtrlpf & 1;
+    mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
+    UpdatePlayerPattern(0);
+    UpdatePlayerPattern(1);
+    mDrawPosition += mWidth - 160 + mXStart;
+    if (mM0Stepping)
+    {
+        static constexpr i32 kStep[4] = {18, 33, 0, 17};
+        mM0Phase = (mM0Phase + 1) & 3;
+        mPosition[OBJ_M0] = Wrap160(mPosition[OBJ_M0] - kStep[mM0Phase]);
+        UpdateMissilePattern(0);
+    }
+}
+
+void TIA::DrawPixels(u32 count, u32 column)
+{
+    u8* out = mDrawPosition;
+    mDrawPosition += count;
+    if (mVblank & 0x02)
+    {
+        std::memset(out, 0, count);
+        return;
+    }
+    const Tables& tables = SharedTables();
+    const u32* pf = tables.playfield[mReflected];
+    const u32 playfield = mPlayfield;
+    const u8 mode = mModeBits;
+    const u32 end = column + count;
+
+    if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
+    {
+        // Background and playfield only: no pair can collide.
+        const u8 bk = mColor[0];
+        if (playfield == 0)
+        {
+            std::memset(out, bk, count);
+            return;
+        }
+        const u8 left = mColor[mPriority[0][kPF | mode]];
+        const u8 right = mColor[mPriority[1][kPF | mode]];
+        for (u32 c = column; c < end; ++c)
+            *out++ = (pf[c] & playfield) ? (c < 80 ? left : right) : bk;
+        return;
+    }
+
+    auto row = [&](u32 object, u8 bit) -> const u8*
+    {
+        const u8* pattern = (mEnabled & bit) ? mPattern[object] : tables.zero;
+        return pattern + 160 - mPosition[object];
+    };
+    const u8* p0 = row(OBJ_P0, kP0);
+    const u8* p1 = row(OBJ_P1, kP1);
+    const u8* m0 = row(OBJ_M0, kM0);
+    const u8* m1 = row(OBJ_M1, kM1);
+    const u8* bl = row(OBJ_BL, kBL);
+    const u8 g0 = mShownGrp[0];
+    const u8 g1 = mShownGrp[1];
+    u16 collisions = mCollisions;
+    for (u32 c = column; c < end; ++c)
+    {
+        const u8 b = static_cast<u8>(((pf[c] & playfield) ? kPF : 0) | (bl[c] & kBL) |
+                                     ((g1 & p1[c]) ? kP1 : 0) | (m1[c] & kM1) |
+                                     ((g0 & p0[c]) ? kP0 : 0) | (m0[c] & kM0));
+        collisions |= tables.collision[b];
+        *out++ = mColor[mPriority[c >= 80][b | mode]];
+    }
+    mCollisions = collisions;
+}
+
+void TIA::StallToLineEnd()
+{
+    const i64 sinceStart = static_cast<i64>(mBus->Cycles()) - mFrameStartClock / 3;
+    i64 inLine = sinceStart % 76;
+    if (inLine < 0)
+        inLine += 76;
+    const i64 stall = 76 - inLine;
+    if (stall < 76)
+        mBus->AddCycles(static_cast<u32>(stall));
+}
+
+void TIA::SetEnabled(u8 bit, bool on)
+{
+    if (on)
+        mEnabled |= bit;
+    else
+        mEnabled &= static_cast<u8>(~bit);
+}
+
+void TIA::UpdatePlayerPattern(u32 player)
+{
+    mPattern[OBJ_P0 + player] =
+        SharedTables().player[mFirstCopySuppressed[player]][mNusiz[player] & 7];
+}
+
+void TIA::UpdateMissilePattern(u32 missile)
+{
+    const Tables& tables = SharedTables();
+    const u8 nusiz = mNusiz[missile];
+    u32 size = (nusiz >> 4) & 3;
+    if (missile == 0 && mM0Stepping)
+    {
+        if (mM0Phase == 2)
+        {
+            mPattern[OBJ_M0] = tables.zero;
+            return;
+        }
+        if (mM0Phase == 1)
+            size = (((nusiz & 0x20) | 0x10) >> 4) & 3;
+    }
+    mPattern[OBJ_M0 + missile] = tables.missile[nusiz & 7][size];
+}
+
+void TIA::UpdateBallPattern()
+{
+    mPattern[OBJ_BL] = SharedTables().ball[(mCtrlpf >> 4) & 3];
+}
+
+void TIA::UpdateShownGraphics(u32 player)
+{
+    u8 shown = mVdelp[player] ? mDelayedGrp[player] : mGrp[player];
+    if (mRefp[player])
+        shown = SharedTables().reversed[shown];
+    mShownGrp[player] = shown;
+    SetEnabled(player == 0 ? kP0 : kP1, shown != 0);
+}
+
+void TIA::UpdateMissileEnabled(u32 missile)
+{
+    SetEnabled(missile == 0 ? kM0 : kM1, mEnam[missile] && !mResmp[missile]);
+}
+
+void TIA::UpdateBallEnabled()
+{
+    SetEnabled(kBL, (mVdelbl ? mDelayedEnabl : mEnabl) != 0);
+}
+
+void TIA::UpdatePlayfieldEnabled()
+{
+    SetEnabled(kPF, mPlayfield != 0);
+}
+
+u8 TIA::StoredColor(u8 value) const
+{
+    return static_cast<u8>((value & 0xFE) | (mPal ? mColorLoss : 0));
+}
+
+void TIA::Poke(u16 address, u8 value)
+{
+    const u32 r = address & 0x3F;
+    const i64 clock = Clock();
+    const u32 h = LineClock(clock);
+
+    u32 delay = 0;
+    switch (r)
+    {
+    case 0x04:
+    case 0x05:
+        delay = 12;
+        break;
+    case 0x0B:
+    case 0x0C:
+    case 0x1B:
+    case 0x1C:
+        delay = 1;
+        break;
+    case 0x12:
+    case 0x13:
+    case 0x14:
+        delay = 8;
+        break;
+    case 0x0D:
+    case 0x0E:
+    case 0x0F:
+    {
+        static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+        delay = kPlayfieldDelay[(h / 3) & 3];
+        break;
+    }
+    default:
+        break;
+    }
+    RenderUpTo(clock + delay);
+
+    switch (r)
+    {
+    case 0x00: // VSYNC
+        mVsync = value;
+        if (value & 0x02)
+        {
+            mVsyncFinishClock = clock + kLineClocks;
+        }
+        else if (clock >= mVsyncFinishClock)
+        {
+            mVsyncFinishClock = kVsyncIdle;
+            if (Cpu6502* cpu = mBus->Processor())
+                cpu->Halt();
+        }
+        break;
+    case 0x01: // VBLANK
+        if ((value & 0x80) && !(mVblank & 0x80))
+        {
+            mDumpToGround = 1;
+        }
+        else if (!(value & 0x80) && (mVblank & 0x80))
+        {
+            mDumpToGround = 0;
+            mDumpReleaseCycle = mBus->Cycles();
+        }
+        mVblank = value;
+        break;
+    case 0x02: // WSYNC
+        StallToLineEnd();
+        break;
+    case 0x04: // NUSIZ0
+    case 0x05: // NUSIZ1
+    {
+        const u32 n = r - 0x04;
+        mNusiz[n] = value;
+        mFirstCopySuppressed[n] = 0;
+        UpdatePlayerPattern(n);
+        UpdateMissilePattern(n);
+        break;
+    }
+    case 0x06: // COLUP0
+        mColor[2] = StoredColor(value);
+        break;
+    case 0x07: // COLUP1
+        mColor[3] = StoredColor(value);
+        break;
+    case 0x08: // COLUPF
+        mColor[1] = StoredColor(value);
+        break;
+    case 0x09: // COLUBK
+        mColor[0] = StoredColor(value);
+        break;
+    case 0x0A: // CTRLPF
+        mModeBits = static_cast<u8>((value & 0xFE) << 5);
+        mCtrlpf = value;
+        if (h < 147)
+            mReflected = value & 1;
+        UpdateBallPattern();
+        break;
+    case 0x0B: // REFP0
+    case 0x0C: // REFP1
+    {
+        const u32 n = r - 0x0B;
+        const u8 flag = (value >> 3) & 1;
+        if (flag != mRefp[n])
+        {
+            mRefp[n] = flag;
+            UpdateShownGraphics(n);
+        }
+        break;
+    }
+    case 0x0D: // PF0
+        mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
+        UpdatePlayfieldEnabled();
+        break;
+    case 0x0E: // PF1
+        mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
+        UpdatePlayfieldEnabled();
+        break;
+    case 0x0F: // PF2
+        mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
+        UpdatePlayfieldEnabled();
+        break;
+    case 0x10: // RESP0
+    case 0x11: // RESP1
+    {
+        const u32 n = r - 0x10;
+        const i32 newPosition = h < 68 ? 3 : Wrap160(static_cast<i32>(h) - 63);
+        const i32 when = PlayerResetWhen(mNusiz[n] & 7, mPosition[OBJ_P0 + n], newPosition);
+        if (when == 1)
+            RenderUpTo(clock + 11);
+        mPosition[OBJ_P0 + n] = newPosition;
+        mFirstCopySuppressed[n] = when == -1 ? 0 : 1;
+        UpdatePlayerPattern(n);
+        break;
+    }
+    case 0x12: // RESM0
+    case 0x13: // RESM1
+    case 0x14: // RESBL
+    {
+        i32 newPosition = h < 68 ? 2 : Wrap160(static_cast<i32>(h) - 64);
+        const i64 t = clock - mLastHmoveClock;
+        if (r == 0x12)
+        {
+            if (t == 60 && h == 69)
+                newPosition = 8;
+            mPosition[OBJ_M0] = newPosition;
+            UpdateMissilePattern(0);
+        }
+        else if (r == 0x13)
+        {
+            if (t == 9 && h == 18)
+                newPosition = 3;
+            mPosition[OBJ_M1] = newPosition;
+            UpdateMissilePattern(1);
+        }
+        else
+        {
+            if (t == 54 && (h == 60 || h == 69))
+                newPosition = 10;
+            else if (t == 9 && h == 18)
+                newPosition = 3;
+            else if (t == 21 && h == 30)
+                newPosition = 6;
+            else if (t == 18 && h == 27)
+                newPosition = 5;
+            mPosition[OBJ_BL] = newPosition;
+            UpdateBallPattern();
+        }
+        break;
+    }
+    case 0x15: // AUDC0
+    case 0x16: // AUDC1
+    case 0x17: // AUDF0
+    case 0x18: // AUDF1
+    case 0x19: // AUDV0
+    case 0x1A: // AUDV1
+    {
+        static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
+                                          SOUND_AUDF1, SOUND_AUDV0, SOUND_AUDV1};
+        if (r == 0x19 && Audv0WritesEnabled == 0)
+            break;
+        const u32 cycles = mBus->Cycles();
+        if (mSound)
+            mSound->SetRegisterAt(kIndex[r - 0x15], value, cycles - mLastAudioWriteCycle);
+        mLastAudioWriteCycle = cycles;
+        break;
+    }
+    case 0x1B: // GRP0
+        mGrp[0] = value;
+        mDelayedGrp[1] = mGrp[1];
+        UpdateShownGraphics(0);
+        UpdateShownGraphics(1);
+        break;
+    case 0x1C: // GRP1
+        mGrp[1] = value;
+        mDelayedGrp[0] = mGrp[0];
+        mDelayedEnabl = mEnabl;
+        UpdateShownGraphics(0);
+        UpdateShownGraphics(1);
+        UpdateBallEnabled();
+        break;
+    case 0x1D: // ENAM0
+    case 0x1E: // ENAM1
+        mEnam[r - 0x1D] = (value >> 1) & 1;
+        UpdateMissileEnabled(r - 0x1D);
+        break;
+    case 0x1F: // ENABL
+        mEnabl = (value >> 1) & 1;
+        UpdateBallEnabled();
+        break;
+    case 0x20: // HMP0
+    case 0x21: // HMP1
+    case 0x22: // HMM0
+    case 0x23: // HMM1
+    case 0x24: // HMBL
+    {
+        static constexpr u32 kObject[5] = {OBJ_P0, OBJ_P1, OBJ_M0, OBJ_M1, OBJ_BL};
+        const u32 object = kObject[r - 0x20];
+        const u8 nibble = value >> 4;
+        if (r == 0x22 && clock == mLastHmoveClock + 63 && mMotion[object] == 7 && nibble == 6)
+        {
+            mM0Stepping = 1;
+            mM0Phase = 0;
+        }
+        mMotion[object] = nibble;
+        break;
+    }
+    case 0x25: // VDELP0
+    case 0x26: // VDELP1
+        mVdelp[r - 0x25] = value & 1;
+        UpdateShownGraphics(r - 0x25);
+        break;
+    case 0x27: // VDELBL
+        mVdelbl = value & 1;
+        UpdateBallEnabled();
+        break;
+    case 0x28: // RESMP0
+    case 0x29: // RESMP1
+    {
+        const u32 n = r - 0x28;
+        const u8 lock = (value >> 1) & 1;
+        if (mResmp[n] && !lock)
+        {
+            const u32 mode = mNusiz[n] & 7;
+            const i32 offset = mode == 5 ? 8 : mode == 7 ? 16 : 4;
+            mPosition[OBJ_M0 + n] = Wrap160(mPosition[OBJ_P0 + n] + offset);
+            UpdateMissilePattern(n);
+        }
+        mResmp[n] = lock;
+        UpdateMissileEnabled(n);
+        break;
+    }
+    case 0x2A: // HMOVE
+    {
+        const u32 x = h / 3;
+        if (mHmoveBlanksAllowed && HmoveBlank(x))
+            mHmoveBlankPending = 1;
+        for (u32 object = 0; object < OBJ_COUNT; ++object)
+        {
+            i32 p = mPosition[object] + HmoveMotion(x, mMotion[object]);
+            if (p < 0)
+                p += 160;
+            else if (p >= 160)
+                p -= 160;
+            mPosition[object] = p;
+        }
+        mLastHmoveClock = clock;
+        mM0Stepping = 0;
+        mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
+        UpdatePlayerPattern(0);
+        UpdatePlayerPattern(1);
+        UpdateMissilePattern(0);
+        UpdateMissilePattern(1);
+        UpdateBallPattern();
+        break;
+    }
+    case 0x2B: // HMCLR
+        std::memset(mMotion, 0, sizeof(mMotion));
+        break;
+    case 0x2C: // CXCLR
+        mCollisions = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+u8 TIA::ReadCollisions(u32 reg) const
+{
+    u32 bit7;
+    i32 bit6;
+    if (reg < 6)
+    {
+        bit7 = 2 * reg;
+        bit6 = static_cast<i32>(2 * reg + 1);
+    }
+    else if (reg == 6)
+    {
+        bit7 = 12;
+        bit6 = -1;
+    }
+    else
+    {
+        bit7 = 13;
+        bit6 = 14;
+    }
+    u8 value = (mCollisions >> bit7) & 1 ? 0x80 : 0x00;
+    if (bit6 >= 0 && ((mCollisions >> bit6) & 1))
+        value |= 0x40;
+    return value;
+}
+
+u8 TIA::ReadAnalog(u32 port)
+{
+    Controller& controller = port < 2 ? mMachine.LeftController() : mMachine.RightController();
+    const i32 r = controller.ReadAnalog((port & 1) ? Controller::kPinFive : Controller::kPinNine);
+    if (r == 0)
+        return 0x80;
+    if (r == Controller::kNoConnection || mDumpToGround)
+        return 0x00;
+    // Compared in signed 64-bit: the release stamp goes below 0 when rebased in later frames.
+    const i64 charge = static_cast<i64>(r * 1.6e-8 * 1.19e6);
+    return static_cast<i64>(mBus->Cycles()) > mDumpReleaseCycle + charge ? 0x80 : 0x00;
+}
+
+u8 TIA::Peek(u16 address)
+{
+    RenderUpTo(Clock());
+    const u8 noise = mBus->DataBusValue() & 0x3F;
+    const u32 r = address & 0x0F;
+    u8 value = 0;
+    if (r < 8)
+        value = ReadCollisions(r);
+    else if (r < 12)
+        value = ReadAnalog(r - 8);
+    else if (r == 12)
+        value = mMachine.LeftController().ReadDigital(Controller::kPinSix) ? 0x80 : 0x00;
+    else if (r == 13)
+        value = mMachine.RightController().ReadDigital(Controller::kPinSix) ? 0x80 : 0x00;
+    return static_cast<u8>(value | noise);
+}

@@ -1,0 +1,152 @@
+// The console's video and sound chip: registers, the five movable objects, collisions, the
+// input ports, and the frame loop that draws scan lines lazily into two frame buffers.
+#pragma once
+
+#include "BusDevice.h"
+#include "FrameSource.h"
+
+#include <memory>
+#include <string>
+
+class Machine;
+class SoundOutput;
+
+class TIA : public BusDevice, public FrameSource
+{
+public:
+    static constexpr u32 kBufferSize = 160 * 300;
+
+    // Object bits of the enabled set, the pixel composition and the collision table.
+    static constexpr u8 kP0 = 0x01;
+    static constexpr u8 kM0 = 0x02;
+    static constexpr u8 kP1 = 0x04;
+    static constexpr u8 kM1 = 0x08;
+    static constexpr u8 kBL = 0x10;
+    static constexpr u8 kPF = 0x20;
+    static constexpr u8 kScore = 0x40;
+    static constexpr u8 kPriority = 0x80;
+
+    TIA(Machine& machine, SoundOutput* sound);
+    ~TIA() override;
+
+    // Bus device.
+    const char* Name() const override { return "TIA"; }
+    void Reset() override;
+    void RebaseCycles() override;
+    void MapPages(SystemBus* bus) override;
+    u8 Peek(u16 address) override;
+    void Poke(u16 address, u8 value) override;
+
+    // Frame source.
+    void RunFrame() override;
+    bool Pause(bool paused) override;
+    void ShowMessage(const char* text, i32 frames) override;
+    const u8* CurrentFrame() const override { return mCurrent; }
+    const u8* PreviousFrame() const override { return mPrevious; }
+    const u32* Palette() const override;
+    u32 Height() const override { return static_cast<u32>(mHeight); }
+    u32 Width() const override { return static_cast<u32>(mWidth); }
+    u32 Scanlines() const override { return mScanlines; }
+
+    // Draws every pixel up to the colour clock with the current register state.
+    void RenderUpTo(i64 clock);
+
+    u16 Collisions() const { return mCollisions; }
+    i32 XStart() const { return mXStart; }
+    i32 YStart() const { return mYStart; }
+
+private:
+    enum Object
+    {
+        OBJ_P0,
+        OBJ_P1,
+        OBJ_M0,
+        OBJ_M1,
+        OBJ_BL,
+        OBJ_COUNT
+    };
+
+    i64 Clock() const;
+    u32 LineClock(i64 clock) const;
+    void StallToLineEnd();
+    void DrawPixels(u32 count, u32 column);
+    void EndOfLine();
+    void DrawOverlay();
+    void ClearRegisters();
+
+    void UpdatePlayerPattern(u32 player);
+    void UpdateMissilePattern(u32 missile);
+    void UpdateBallPattern();
+    void UpdateShownGraphics(u32 player);
+    void UpdateMissileEnabled(u32 missile);
+    void UpdateBallEnabled();
+    void UpdatePlayfieldEnabled();
+    void SetEnabled(u8 bit, bool on);
+    u8 StoredColor(u8 value) const;
+    u8 ReadCollisions(u32 reg) const;
+    u8 ReadAnalog(u32 port);
+
+    Machine& mMachine;
+    SoundOutput* mSound;
+
+    // Registers.
+    u8 mVsync = 0;
+    u8 mVblank = 0;
+    u8 mNusiz[2] = {};
+    u8 mColor[4] = {}; // COLUBK, COLUPF, COLUP0, COLUP1
+    u8 mCtrlpf = 0;
+    u8 mModeBits = 0;
+    u8 mRefp[2] = {};
+    u32 mPlayfield = 0;
+    u8 mGrp[2] = {};
+    u8 mDelayedGrp[2] = {};
+    u8 mEnam[2] = {};
+    u8 mEnabl = 0;
+    u8 mDelayedEnabl = 0;
+    u8 mMotion[OBJ_COUNT] = {};
+    u8 mVdelp[2] = {};
+    u8 mVdelbl = 0;
+    u8 mResmp[2] = {};
+    i32 mPosition[OBJ_COUNT] = {};
+    u8 mShownGrp[2] = {};
+    u8 mEnabled = 0;
+    u16 mCollisions = 0;
+    // Pattern selections: a 320-entry row per object, read at 160 - position + column.
+    const u8* mPattern[OBJ_COUNT] = {};
+    u8 mFirstCopySuppressed[2] = {};
+    u8 mReflected = 0;
+    u8 mDumpToGround = 0;
+    i64 mDumpReleaseCycle = 0;
+    i64 mLastHmoveClock = 0;
+    u8 mHmoveBlanksAllowed = 0;
+    u8 mHmoveBlankPending = 0;
+    u8 mM0Stepping = 0;
+    u32 mM0Phase = 0;
+    u32 mLastAudioWriteCycle = 0;
+
+    // Frame.
+    u8 mPaused = 0;
+    u8 mJammed = 0;
+    u8 mPal = 0;
+    u8 mColorLoss = 0;
+    std::string mOverlayText;
+    i32 mOverlayFrames = 0;
+    std::unique_ptr<u8[]> mBuffers[2];
+    u8* mCurrent = nullptr;
+    u8* mPrevious = nullptr;
+    u8* mDrawPosition = nullptr;
+    i32 mXStart = 0;
+    i32 mWidth = 160;
+    i32 mYStart = 38;
+    i32 mHeight = 210;
+    i64 mDisplayStartOffset = 0;
+    i64 mDisplayStopOffset = 0;
+    i64 mFrameStartClock = 0;
+    i64 mDisplayStartClock = 0;
+    i64 mDisplayStopClock = 0;
+    i64 mLastDrawnClock = 0;
+    i32 mClocksLeftInLine = 228;
+    i64 mVsyncFinishClock = 0;
+    u32 mScanlines = 0;
+    u8 mPriority[2][256] = {};
+};
