@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(Tea, BlockFunctionsGiveThePublishedVector)
+TEST(TeaCipher, BlockFunctionsGiveThePublishedVector)
 {
     const u32 key[4] = {0, 0, 0, 0};
     const u32 plain[2] = {0, 0};
@@ -28,7 +28,7 @@ std::vector<u8> Bytes(size_t n)
     return v;
 }
 
-TEST(Tea, BufferRoundTripLeavesTheTailPlain)
+TEST(TeaCipher, BufferRoundTripLeavesTheTailPlain)
 {
     const u32 key[4] = {0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u};
     for (const u32* k : {static_cast<const u32*>(nullptr), key})
@@ -44,7 +44,7 @@ TEST(Tea, BufferRoundTripLeavesTheTailPlain)
     }
 }
 
-TEST(Tea, ShortBuffersAreUntouched)
+TEST(TeaCipher, ShortBuffersAreUntouched)
 {
     for (i32 n : {0, 1, 7})
     {
@@ -57,7 +57,7 @@ TEST(Tea, ShortBuffersAreUntouched)
     TeaDecipherBuffer(nullptr, 64, nullptr);
 }
 
-TEST(Tea, BlocksAreEncipheredOneByOneUnderAMaskedKey)
+TEST(TeaCipher, BlocksAreEncipheredOneByOneUnderAMaskedKey)
 {
     std::vector<u8> buf(16);
     const u8 block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -75,7 +75,7 @@ TEST(Tea, BlocksAreEncipheredOneByOneUnderAMaskedKey)
     EXPECT_FALSE(words[0] == 0x41EA3A0Au && words[1] == 0x94BAA940u);
 }
 
-TEST(Tea, DataFileKeyIsASetting)
+TEST(TeaCipher, DataFileKeyIsASetting)
 {
     const std::vector<u8> plain = Bytes(16);
     std::vector<u8> withDefault = plain;

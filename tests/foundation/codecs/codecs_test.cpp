@@ -27,7 +27,7 @@ Bytes RleOf(const Bytes& in)
     return out;
 }
 
-TEST(Rle, EncodesRunsAndLiteralStretches)
+TEST(RleCodec, EncodesRunsAndLiteralStretches)
 {
     const struct
     {
@@ -49,7 +49,7 @@ TEST(Rle, EncodesRunsAndLiteralStretches)
     EXPECT_EQ(RleEncode(out, out, 0), 0);
 }
 
-TEST(Rle, LongLiteralStretchesSplitAt127)
+TEST(RleCodec, LongLiteralStretchesSplitAt127)
 {
     Bytes in(300);
     for (size_t i = 0; i < in.size(); ++i)
@@ -98,7 +98,7 @@ std::vector<Bytes> SampleInputs()
     return inputs;
 }
 
-TEST(Rle, RoundTripsSeededInputs)
+TEST(RleCodec, RoundTripsSeededInputs)
 {
     for (const Bytes& in : SampleInputs())
     {
@@ -112,7 +112,7 @@ TEST(Rle, RoundTripsSeededInputs)
     }
 }
 
-TEST(Rle, DecodeStaysInsideItsBuffers)
+TEST(RleCodec, DecodeStaysInsideItsBuffers)
 {
     // A run longer than the output, a literal stretch past the input's end, a zero count.
     const Bytes runTooLong = Encoded({100, 'z'});
@@ -144,7 +144,7 @@ Bytes LzssOf(const Bytes& in)
     return out;
 }
 
-TEST(Lzss, RoundTripsSeededInputs)
+TEST(LzssCodec, RoundTripsSeededInputs)
 {
     Bytes ring(kLzssRingSize);
     for (const Bytes& in : SampleInputs())
@@ -159,7 +159,7 @@ TEST(Lzss, RoundTripsSeededInputs)
     }
 }
 
-TEST(Lzss, CompressesRepeatsAndLeadingSpaces)
+TEST(LzssCodec, CompressesRepeatsAndLeadingSpaces)
 {
     const Bytes spaces(1000, ' ');
     EXPECT_LT(LzssOf(spaces).size(), 150u);
@@ -168,7 +168,7 @@ TEST(Lzss, CompressesRepeatsAndLeadingSpaces)
     EXPECT_EQ(LzssEncode(&dummy, &dummy, ring.data(), 0), -1);
 }
 
-TEST(Lzss, OddStreamIsPaddedAndThePadIsIgnored)
+TEST(LzssCodec, OddStreamIsPaddedAndThePadIsIgnored)
 {
     // Two literals: a flag byte and two bytes, then the pad.
     const Bytes two = Encoded({'a', 'b'});
@@ -182,7 +182,7 @@ TEST(Lzss, OddStreamIsPaddedAndThePadIsIgnored)
     EXPECT_EQ(out[2], 0xEE);
 }
 
-TEST(Lzss, MatchIntoThePresetRingGivesSpaces)
+TEST(LzssCodec, MatchIntoThePresetRingGivesSpaces)
 {
     const Bytes stream = Encoded({0x00, 0x00, 0x00});
     Bytes ring(kLzssRingSize);
@@ -191,7 +191,7 @@ TEST(Lzss, MatchIntoThePresetRingGivesSpaces)
     EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "   ");
 }
 
-TEST(Lzss, DecodeNeverWritesPastTheOutput)
+TEST(LzssCodec, DecodeNeverWritesPastTheOutput)
 {
     // Eight matches of 18 bytes each want 144 bytes; only 20 are given.
     const Bytes stream =
@@ -206,7 +206,7 @@ TEST(Lzss, DecodeNeverWritesPastTheOutput)
     EXPECT_EQ(LzssDecode(out.data(), cut.data(), ring.data(), 2, 20), 0u);
 }
 
-TEST(Lzo, RoundTripsThroughTheLibrary)
+TEST(Lzo1xCodec, RoundTripsThroughTheLibrary)
 {
     Bytes work(kCodecWorkSize);
     for (const Bytes& in : SampleInputs())
@@ -224,7 +224,7 @@ TEST(Lzo, RoundTripsThroughTheLibrary)
     }
 }
 
-TEST(Lzo, DamagedOrOversizedStreamsFailWithinBounds)
+TEST(Lzo1xCodec, DamagedOrOversizedStreamsFailWithinBounds)
 {
     Bytes work(kCodecWorkSize);
     Bytes in(5000);

@@ -61,7 +61,7 @@ void ExpectImage(const Loaded& l, const Bytes& src, u32 w, u32 h, bool flip = fa
     }
 }
 
-TEST(Gif, ProbeReadsTheScreen)
+TEST(PGifReaderLoad, ProbeReadsTheScreen)
 {
     const Bytes file = EncodeGif(160, 100, Picture(160, 100, 1));
     u32 w = 0, h = 0, bits = 0;
@@ -75,7 +75,7 @@ TEST(Gif, ProbeReadsTheScreen)
     EXPECT_FALSE(PGifReader::Probe(file.data(), 12, &w, &h, &bits));
 }
 
-TEST(Gif, PadsToPowersOfTwoOfAtLeast64)
+TEST(PGifReaderLoad, PadsToPowersOfTwoOfAtLeast64)
 {
     const struct
     {
@@ -92,7 +92,7 @@ TEST(Gif, PadsToPowersOfTwoOfAtLeast64)
     }
 }
 
-TEST(Gif, PaddingRepeatsTheLastColumnOnceAndTheLastRow)
+TEST(PGifReaderLoad, PaddingRepeatsTheLastColumnOnceAndTheLastRow)
 {
     const u32 w = 40, h = 30;
     const Bytes src = Picture(w, h, 7);
@@ -104,7 +104,7 @@ TEST(Gif, PaddingRepeatsTheLastColumnOnceAndTheLastRow)
         EXPECT_EQ(std::memcmp(l.pixels + y * l.width, l.pixels + (h - 1) * l.width, w + 1), 0);
 }
 
-TEST(Gif, PaletteAreaHoldsTheColourTableThenZeros)
+TEST(PGifReaderLoad, PaletteAreaHoldsTheColourTableThenZeros)
 {
     const Loaded l(EncodeGif(8, 8, Bytes(64, 3)));
     ASSERT_TRUE(l.ok);
@@ -114,7 +114,7 @@ TEST(Gif, PaletteAreaHoldsTheColourTableThenZeros)
         ASSERT_EQ(l.palette[i], 0) << i;
 }
 
-TEST(Gif, InterlacedGivesTheSamePixels)
+TEST(PGifReaderLoad, InterlacedGivesTheSamePixels)
 {
     for (u32 h : {1u, 2u, 3u, 5u, 8u, 9u, 37u, 100u})
     {
@@ -129,7 +129,7 @@ TEST(Gif, InterlacedGivesTheSamePixels)
     }
 }
 
-TEST(Gif, FlipPutsTheFirstRowLast)
+TEST(PGifReaderLoad, FlipPutsTheFirstRowLast)
 {
     const u32 w = 50, h = 20;
     const Bytes src = Picture(w, h, 3);
@@ -139,7 +139,7 @@ TEST(Gif, FlipPutsTheFirstRowLast)
     EXPECT_EQ(std::memcmp(l.pixels, l.pixels + (l.height - h) * l.width, w), 0);
 }
 
-TEST(Gif, SingleBlockKeepsThePaletteAtItsStart)
+TEST(PGifReaderLoad, SingleBlockKeepsThePaletteAtItsStart)
 {
     const u32 w = 70, h = 33;
     const Bytes src = Picture(w, h, 9);
@@ -152,7 +152,7 @@ TEST(Gif, SingleBlockKeepsThePaletteAtItsStart)
     EXPECT_EQ(std::memcmp(one.palette, two.palette, 1024), 0);
 }
 
-TEST(Gif, LargeImagesWithAndWithoutClearCodes)
+TEST(PGifReaderLoad, LargeImagesWithAndWithoutClearCodes)
 {
     const u32 w = 300, h = 257;
     const Bytes src = Picture(w, h, 11);
@@ -167,7 +167,7 @@ TEST(Gif, LargeImagesWithAndWithoutClearCodes)
     }
 }
 
-TEST(Gif, RefusesWhatItDoesNotRead)
+TEST(PGifReaderLoad, RefusesWhatItDoesNotRead)
 {
     const u32 w = 32, h = 16;
     const Bytes src = Picture(w, h, 5);
@@ -201,7 +201,7 @@ TEST(Gif, RefusesWhatItDoesNotRead)
     }
 }
 
-TEST(Gif, RefusesEmptyAndHugeScreens)
+TEST(PGifReaderLoad, RefusesEmptyAndHugeScreens)
 {
     for (u32 side : {0u, 9000u, 65535u})
     {
@@ -213,7 +213,7 @@ TEST(Gif, RefusesEmptyAndHugeScreens)
     }
 }
 
-TEST(Gif, TruncatedFilesFailCleanly)
+TEST(PGifReaderLoad, TruncatedFilesFailCleanly)
 {
     const Bytes file = EncodeGif(64, 48, Picture(64, 48, 2));
     for (size_t n = 0; n < file.size(); ++n)
@@ -240,7 +240,7 @@ TEST(Gif, TruncatedFilesFailCleanly)
     }
 }
 
-TEST(Gif, CorruptCodesFailCleanly)
+TEST(PGifReaderLoad, CorruptCodesFailCleanly)
 {
     const Bytes good = EncodeGif(64, 48, Picture(64, 48, 4));
     std::mt19937 rng(99);
@@ -257,7 +257,7 @@ TEST(Gif, CorruptCodesFailCleanly)
     }
 }
 
-TEST(Gif, DeinterlaceOrdersThePasses)
+TEST(PGifReaderLoad, DeinterlaceOrdersThePasses)
 {
     // Interlaced order of 10 rows: 0, 8, 4, 2, 6, 1, 3, 5, 7, 9.
     const u32 order[10] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};

@@ -13,7 +13,7 @@ std::string Text(const PString& s)
     return s.CStr() ? s.CStr() : "";
 }
 
-TEST(Logger, ListKeepsLinesUpToItsCapacity)
+TEST(PLoggerModes, ListKeepsLinesUpToItsCapacity)
 {
     PLogger log(PLogger::LOG_LIST, 2, nullptr);
     log.Printf(1, "line %d", 1);
@@ -29,7 +29,7 @@ TEST(Logger, ListKeepsLinesUpToItsCapacity)
     EXPECT_TRUE(s.IsEmpty());
 }
 
-TEST(Logger, RingOverwritesTheOldest)
+TEST(PLoggerModes, RingOverwritesTheOldest)
 {
     PLogger log(PLogger::LOG_RING, 3, nullptr);
     for (int i = 0; i < 5; ++i)
@@ -60,7 +60,7 @@ void Collect(const char* text)
     g_seen.push_back(text);
 }
 
-TEST(Logger, MaskFiltersAndCallbackReceives)
+TEST(PLoggerModes, MaskFiltersAndCallbackReceives)
 {
     g_seen.clear();
     PLogger log(PLogger::LOG_CALLBACK, 0, Collect);
@@ -77,7 +77,7 @@ TEST(Logger, MaskFiltersAndCallbackReceives)
     EXPECT_EQ(g_seen.back().size(), PLogger::kFormatBufferSize - 1);
 }
 
-TEST(Logger, StreamModes)
+TEST(PLoggerModes, StreamModes)
 {
     testing::internal::CaptureStdout();
     PLogger out(PLogger::LOG_STDOUT, 0, nullptr);
@@ -103,7 +103,7 @@ private:
     u32 m_value;
 };
 
-TEST(Registry, FindsLinkedItemsByName)
+TEST(PRegistryItemList, FindsLinkedItemsByName)
 {
     ValueItem a("alpha", 5);
     ValueItem b("beta", 9);

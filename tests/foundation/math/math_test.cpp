@@ -35,7 +35,7 @@ PMatrix SomeAffine()
     return m;
 }
 
-TEST(Vector, NormalizeLeavesZeroAndNaNAlone)
+TEST(PVec3Math, NormalizeLeavesZeroAndNaNAlone)
 {
     PVec3 zero{};
     zero.Vec3Normalize();
@@ -49,7 +49,7 @@ TEST(Vector, NormalizeLeavesZeroAndNaNAlone)
     EXPECT_EQ(nan.y, 1.0f);
 }
 
-TEST(Vector, ClosestPointOnSegment)
+TEST(PVec3Math, ClosestPointOnSegment)
 {
     const PVec3 a{0, 0, 0}, b{10, 0, 0};
     const struct
@@ -74,7 +74,7 @@ TEST(Vector, ClosestPointOnSegment)
     ExpectVecNear(line, {-3, 0, 0});
 }
 
-TEST(Vector, OrthonormalPairIsOrthonormal)
+TEST(PVec3Math, OrthonormalPairIsOrthonormal)
 {
     for (PVec3 n : {PVec3{0, 0, 1}, PVec3{1, 0, 0}, PVec3{0.6f, 0.8f, 0}, PVec3{1, 1, 1}})
     {
@@ -89,7 +89,7 @@ TEST(Vector, OrthonormalPairIsOrthonormal)
     }
 }
 
-TEST(Vector, BezierPassesThroughSegmentEnds)
+TEST(PVec3Math, BezierPassesThroughSegmentEnds)
 {
     const PVec3 pts[7] = {{0, 0, 0},  {1, 2, 0},  {3, 2, 0}, {4, 0, 0},
                           {5, -2, 0}, {7, -2, 0}, {8, 0, 1}};
@@ -106,7 +106,7 @@ TEST(Vector, BezierPassesThroughSegmentEnds)
     ExpectVecNear(out, {2, 1.5f, 0});
 }
 
-TEST(Vector, AngleFromDirectionIsInZeroToTwoPi)
+TEST(PVec3Math, AngleFromDirectionIsInZeroToTwoPi)
 {
     EXPECT_NEAR(AngleFromDirection(1, 0), 0.0f, 1e-6f);
     EXPECT_NEAR(AngleFromDirection(0, 1), kPi / 2, 1e-6f);
@@ -115,7 +115,7 @@ TEST(Vector, AngleFromDirectionIsInZeroToTwoPi)
     EXPECT_NEAR(AngleFromDirection(-1, 0), kPi, 1e-6f);
 }
 
-TEST(Matrix, InverseAffineUndoesTheMatrix)
+TEST(PMatrixMath, InverseAffineUndoesTheMatrix)
 {
     const PMatrix m = SomeAffine();
     PMatrix inv, product;
@@ -132,7 +132,7 @@ TEST(Matrix, InverseAffineUndoesTheMatrix)
     ExpectVecNear(back, p, 1e-4f);
 }
 
-TEST(Matrix, InverseOfSingularMatrixIsIdentity)
+TEST(PMatrixMath, InverseOfSingularMatrixIsIdentity)
 {
     PMatrix m;
     m.SetScaling(1.0f, 0.0f, 2.0f);
@@ -143,7 +143,7 @@ TEST(Matrix, InverseOfSingularMatrixIsIdentity)
     ExpectMatrixNear(inv, PMatrix{}, 0.0f);
 }
 
-TEST(Matrix, MultiplyMayWriteIntoAnOperand)
+TEST(PMatrixMath, MultiplyMayWriteIntoAnOperand)
 {
     const PMatrix a = SomeAffine();
     PMatrix b;
@@ -159,7 +159,7 @@ TEST(Matrix, MultiplyMayWriteIntoAnOperand)
     ExpectMatrixNear(d, expected);
 }
 
-TEST(Matrix, ProductAppliesTheLeftOperandFirst)
+TEST(PMatrixMath, ProductAppliesTheLeftOperandFirst)
 {
     PMatrix t, r, tr;
     t.SetTranslation(1, 0, 0);
@@ -172,7 +172,7 @@ TEST(Matrix, ProductAppliesTheLeftOperandFirst)
     ExpectVecNear(out, {0, 1, 0});
 }
 
-TEST(Matrix, ElementOutsideTheMatrixGivesElementZero)
+TEST(PMatrixMath, ElementOutsideTheMatrixGivesElementZero)
 {
     PMatrix m;
     m.Set(SomeAffine());
@@ -181,7 +181,7 @@ TEST(Matrix, ElementOutsideTheMatrixGivesElementZero)
     EXPECT_EQ(m.Element(1, 9), m.m[0]);
 }
 
-TEST(Matrix, LookAtMovesEyeToOriginAndTargetDownMinusZ)
+TEST(PMatrixMath, LookAtMovesEyeToOriginAndTargetDownMinusZ)
 {
     const PVec3 eye{3, 4, 5}, target{-1, 2, 0}, up{0, 1, 0};
     PMatrix view;
@@ -195,7 +195,7 @@ TEST(Matrix, LookAtMovesEyeToOriginAndTargetDownMinusZ)
     ExpectVecNear(t, {0, 0, -d.Length()}, 1e-4f);
 }
 
-TEST(Matrix, PerspectiveKeepsItsLayout)
+TEST(PMatrixMath, PerspectiveKeepsItsLayout)
 {
     PMatrix p;
     p.SetPerspective(kPi / 2, 1.0f, 1.0f, 10.0f);
@@ -206,7 +206,7 @@ TEST(Matrix, PerspectiveKeepsItsLayout)
     EXPECT_EQ(p.m[15], 0.0f);
 }
 
-TEST(Quaternion, MatrixAgreesWithAxisRotation)
+TEST(PQuaternionMath, MatrixAgreesWithAxisRotation)
 {
     const struct
     {
@@ -225,7 +225,7 @@ TEST(Quaternion, MatrixAgreesWithAxisRotation)
     }
 }
 
-TEST(Quaternion, EulerIsTheInverseOfTheRotationsInTurn)
+TEST(PQuaternionMath, EulerIsTheInverseOfTheRotationsInTurn)
 {
     const float ax = 0.3f, ay = -0.8f, az = 1.4f;
     PQuaternion q;
@@ -238,7 +238,7 @@ TEST(Quaternion, EulerIsTheInverseOfTheRotationsInTurn)
     ExpectMatrixNear(fromQ, expected);
 }
 
-TEST(Quaternion, InverseComposesToIdentity)
+TEST(PQuaternionMath, InverseComposesToIdentity)
 {
     PQuaternion q;
     q.x = 0.2f;
@@ -258,7 +258,7 @@ TEST(Quaternion, InverseComposesToIdentity)
     EXPECT_NEAR(z, 0.0f, 1e-5f);
 }
 
-TEST(Quaternion, SlerpTakesTheShortWay)
+TEST(PQuaternionMath, SlerpTakesTheShortWay)
 {
     PQuaternion p;
     p.FromAxisAngle(0.4f, {0, 0, 1});
@@ -274,7 +274,7 @@ TEST(Quaternion, SlerpTakesTheShortWay)
     EXPECT_NEAR(r.w, p.w, 1e-5f);
 }
 
-TEST(Quaternion, SlerpHalfwayBetweenRotations)
+TEST(PQuaternionMath, SlerpHalfwayBetweenRotations)
 {
     PQuaternion a, b, expected;
     a.FromAxisAngle(0.2f, {0, 1, 0});
@@ -294,7 +294,7 @@ TEST(Quaternion, SlerpHalfwayBetweenRotations)
     EXPECT_FLOAT_EQ(c.w, w);
 }
 
-TEST(Frustum, PlanesSeparateTheViewVolume)
+TEST(PFrustumMath, PlanesSeparateTheViewVolume)
 {
     const PVec3 forward{0, 0, -1}, right{1, 0, 0}, up{0, 1, 0}, eye{1, 2, 3};
     PFrustum f;
@@ -327,7 +327,7 @@ TEST(Frustum, PlanesSeparateTheViewVolume)
     EXPECT_LT(f.planes[5].Distance(above), 0.0f);
 }
 
-TEST(Plane, FromNormalPointNormalises)
+TEST(PPlaneMath, FromNormalPointNormalises)
 {
     PPlane p;
     p.FromNormalPoint({0, 0, 5}, {0, 0, 2});

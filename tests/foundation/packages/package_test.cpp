@@ -40,7 +40,7 @@ std::vector<PackEntry> SampleEntries()
             {"big/texture.raw", Data(70000, 4)}};
 }
 
-class PackageTest : public testing::Test
+class PPackageTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -95,7 +95,7 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(PackageTest, ImageSlotsAreSixtyFourByteAligned)
+TEST_F(PPackageTest, ImageSlotsAreSixtyFourByteAligned)
 {
     const std::vector<PackEntry> entries = {
         {"a", Data(10, 1)}, {"b", Data(64, 2)}, {"c", Data(100, 3)}};
@@ -131,7 +131,7 @@ TEST_F(PackageTest, ImageSlotsAreSixtyFourByteAligned)
     }
 }
 
-TEST_F(PackageTest, EveryMethodAndModeGivesTheSameBytes)
+TEST_F(PPackageTest, EveryMethodAndModeGivesTheSameBytes)
 {
     const std::vector<PackEntry> entries = SampleEntries();
     for (u32 method = 0; method <= 3; ++method)
@@ -164,7 +164,7 @@ TEST_F(PackageTest, EveryMethodAndModeGivesTheSameBytes)
     }
 }
 
-TEST_F(PackageTest, AbsentNameLeavesTheErrorAlone)
+TEST_F(PPackageTest, AbsentNameLeavesTheErrorAlone)
 {
     const Bytes file = BuildPackage(SampleEntries(), 0);
     PPackage pkg;
@@ -181,7 +181,7 @@ TEST_F(PackageTest, AbsentNameLeavesTheErrorAlone)
     EXPECT_FALSE(again.Exists("nothing"));
 }
 
-TEST_F(PackageTest, HeaderThatDisagreesWithTheFileIsRefused)
+TEST_F(PPackageTest, HeaderThatDisagreesWithTheFileIsRefused)
 {
     Bytes file = BuildPackage(SampleEntries(), 3);
     frest::SetPackWord(file, 0, static_cast<u32>(file.size()) + 1);
@@ -195,7 +195,7 @@ TEST_F(PackageTest, HeaderThatDisagreesWithTheFileIsRefused)
     EXPECT_EQ(image.EntryCount(), 0u);
 }
 
-TEST_F(PackageTest, DamagedHeadersAndDirectoriesFailCleanly)
+TEST_F(PPackageTest, DamagedHeadersAndDirectoriesFailCleanly)
 {
     const Bytes good = BuildPackage(SampleEntries(), 2);
     const u32 size = static_cast<u32>(good.size());
@@ -235,7 +235,7 @@ TEST_F(PackageTest, DamagedHeadersAndDirectoriesFailCleanly)
     EXPECT_FALSE(tiny.OpenImage(few, 4, false));
 }
 
-TEST_F(PackageTest, DamagedEntriesAreLeftOut)
+TEST_F(PPackageTest, DamagedEntriesAreLeftOut)
 {
     std::vector<PackEntry> entries = SampleEntries();
     entries.push_back({std::string(64, 'n'), Data(5, 9)}); // no terminator
@@ -256,7 +256,7 @@ TEST_F(PackageTest, DamagedEntriesAreLeftOut)
     }
 }
 
-TEST_F(PackageTest, CorruptPackedBytesLoseOnlyTheirEntry)
+TEST_F(PPackageTest, CorruptPackedBytesLoseOnlyTheirEntry)
 {
     const std::vector<PackEntry> entries = SampleEntries();
     for (u32 method = 1; method <= 3; ++method)
@@ -282,7 +282,7 @@ TEST_F(PackageTest, CorruptPackedBytesLoseOnlyTheirEntry)
     }
 }
 
-TEST_F(PackageTest, RandomDamageNeverCrashes)
+TEST_F(PPackageTest, RandomDamageNeverCrashes)
 {
     const Bytes good = BuildPackage(SampleEntries(), 3);
     std::mt19937 rng(4242);
@@ -308,7 +308,7 @@ TEST_F(PackageTest, RandomDamageNeverCrashes)
     }
 }
 
-TEST_F(PackageTest, RebuildWritesTheFormatByteForByte)
+TEST_F(PPackageTest, RebuildWritesTheFormatByteForByte)
 {
     const std::vector<PackEntry> entries = SampleEntries();
     std::map<std::string, Bytes> byName;
@@ -344,7 +344,7 @@ TEST_F(PackageTest, RebuildWritesTheFormatByteForByte)
     }
 }
 
-TEST_F(PackageTest, RebuildIntoItsOwnPathKeepsTheOldFileAside)
+TEST_F(PPackageTest, RebuildIntoItsOwnPathKeepsTheOldFileAside)
 {
     const std::vector<PackEntry> entries = SampleEntries();
     const std::string path = Write("own.pkg", BuildPackage(entries, 1));
@@ -364,7 +364,7 @@ TEST_F(PackageTest, RebuildIntoItsOwnPathKeepsTheOldFileAside)
     }
 }
 
-TEST_F(PackageTest, AddFileErrors)
+TEST_F(PPackageTest, AddFileErrors)
 {
     PPackage pkg;
     PPackageRecord rec;
@@ -390,7 +390,7 @@ TEST_F(PackageTest, AddFileErrors)
     EXPECT_FALSE(fs::exists(m_dir / "never.pkg"));
 }
 
-TEST_F(PackageTest, ExtractToPathStaysInsideTheDirectory)
+TEST_F(PPackageTest, ExtractToPathStaysInsideTheDirectory)
 {
     std::vector<PackEntry> entries = SampleEntries();
     entries.push_back({"../escape.txt", Data(8, 5)});
@@ -414,7 +414,7 @@ TEST_F(PackageTest, ExtractToPathStaysInsideTheDirectory)
     EXPECT_FALSE(fs::exists(m_dir / "escape.txt"));
 }
 
-TEST_F(PackageTest, UnloadAndRemove)
+TEST_F(PPackageTest, UnloadAndRemove)
 {
     const std::vector<PackEntry> entries = SampleEntries();
     const std::string path = Write("u.pkg", BuildPackage(entries, 3));

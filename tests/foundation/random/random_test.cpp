@@ -11,7 +11,7 @@ namespace
 {
 // The process-wide generator's first uses: a bare Next seeds with 4357, the engine's random
 // calls with 4325 (only the first of them).
-TEST(Random, FirstUseSeeds)
+TEST(MT19937Random, FirstUseSeeds)
 {
     const u32 unseeded = MT19937::Next();
     MT19937::Seed(4357);
@@ -31,7 +31,7 @@ TEST(Random, FirstUseSeeds)
     EXPECT_EQ(MT19937::Next(), r3);
 }
 
-TEST(Random, MatchesPublishedSequence)
+TEST(MT19937Random, MatchesPublishedSequence)
 {
     u32 state[624];
     frest::ReferenceMtState(5489, state);
@@ -43,7 +43,7 @@ TEST(Random, MatchesPublishedSequence)
     EXPECT_EQ(v, 4123659995u);
 }
 
-TEST(Random, SeedIsRepeatable)
+TEST(MT19937Random, SeedIsRepeatable)
 {
     MT19937::Seed(4325);
     u32 first[8];
@@ -54,7 +54,7 @@ TEST(Random, SeedIsRepeatable)
         EXPECT_EQ(MT19937::Next(), v);
 }
 
-TEST(Random, FloatStaysBelowScale)
+TEST(MT19937Random, FloatStaysBelowScale)
 {
     float highest = 0.0f;
     for (int i = 0; i < 200000; ++i)
@@ -67,7 +67,7 @@ TEST(Random, FloatStaysBelowScale)
     EXPECT_GT(highest, 0.99f);
 }
 
-TEST(Numeric, SmallHelpers)
+TEST(NumericHelpers, SmallHelpers)
 {
     EXPECT_EQ(BcdToInt(0x47), 47);
     EXPECT_EQ(BcdToInt(0x9A), 100);
@@ -88,7 +88,7 @@ TEST(Numeric, SmallHelpers)
     EXPECT_EQ(PowerOfTwo(33), 2u);
 }
 
-TEST(Numeric, HermiteBlendRunsFromZeroToOneWithItsTangents)
+TEST(NumericHelpers, HermiteBlendRunsFromZeroToOneWithItsTangents)
 {
     EXPECT_FLOAT_EQ(HermiteBlend(0.0f, 3.0f, -2.0f), 0.0f);
     EXPECT_FLOAT_EQ(HermiteBlend(1.0f, 3.0f, -2.0f), 1.0f);
@@ -98,7 +98,7 @@ TEST(Numeric, HermiteBlendRunsFromZeroToOneWithItsTangents)
                 0.01f);
 }
 
-TEST(Numeric, Crc32IsTheStandardOneWithoutFinalInversion)
+TEST(NumericHelpers, Crc32IsTheStandardOneWithoutFinalInversion)
 {
     const char* text = "123456789";
     EXPECT_EQ(~Crc32(9, 1, reinterpret_cast<const u8*>(text)), 0xCBF43926u);
@@ -107,7 +107,7 @@ TEST(Numeric, Crc32IsTheStandardOneWithoutFinalInversion)
     EXPECT_EQ(Crc32(0, 5, reinterpret_cast<const u8*>(text)), 0xFFFFFFFFu);
 }
 
-TEST(Numeric, FastApproximationsFollowTheLibrary)
+TEST(NumericHelpers, FastApproximationsFollowTheLibrary)
 {
     for (float x = -10.0f; x <= 10.0f; x += 0.01f)
     {

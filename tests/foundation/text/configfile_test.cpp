@@ -37,7 +37,7 @@ std::string Value(const PConfigFile& cfg, u32 section, const char* key)
     return v.CStr() ? v.CStr() : "";
 }
 
-TEST(ConfigFile, SectionsAndLines)
+TEST(PConfigFileParse, SectionsAndLines)
 {
     PConfigFile cfg;
     ASSERT_TRUE(cfg.Parse(kSettings, "#", "= \t\r\n"));
@@ -62,7 +62,7 @@ TEST(ConfigFile, SectionsAndLines)
     EXPECT_STREQ(small, "width");
 }
 
-TEST(ConfigFile, ValuesByKey)
+TEST(PConfigFileParse, ValuesByKey)
 {
     PConfigFile cfg;
     ASSERT_TRUE(cfg.Parse(kSettings, "#", "= \t\r\n"));
@@ -90,7 +90,7 @@ TEST(ConfigFile, ValuesByKey)
     EXPECT_EQ(Value(noSeparators, 0, "key"), "<none>");
 }
 
-TEST(ConfigFile, NumbersAndTokens)
+TEST(PConfigFileParse, NumbersAndTokens)
 {
     PConfigFile cfg;
     ASSERT_TRUE(cfg.Parse(kSettings, "#", " "));
@@ -119,7 +119,7 @@ TEST(ConfigFile, NumbersAndTokens)
     EXPECT_STREQ(buf, "num");
 }
 
-TEST(ConfigFile, LongLinesAndOddEndings)
+TEST(PConfigFileParse, LongLinesAndOddEndings)
 {
     // A 600-character line becomes pieces of at most 255; a lone CR at the very end goes.
     std::string text = "[s]\n" + std::string(600, 'a') + "\nlast\r";
@@ -137,7 +137,7 @@ TEST(ConfigFile, LongLinesAndOddEndings)
     EXPECT_EQ(cfg.SectionCount(), 0u);
 }
 
-TEST(ConfigFile, LoadsFromAFile)
+TEST(PConfigFileParse, LoadsFromAFile)
 {
     const auto path = std::filesystem::temp_directory_path() / "frest_config.ini";
     {

@@ -31,7 +31,7 @@ std::vector<std::string> MemoryLines(const std::string& text, i32 size = 64)
 
 using Lines = std::vector<std::string>;
 
-TEST(LineReader, MemoryLines)
+TEST(LineReaders, MemoryLines)
 {
     const struct
     {
@@ -55,7 +55,7 @@ TEST(LineReader, MemoryLines)
     EXPECT_EQ(ReadLineMemory(&cursor, buf, 16, &remaining), -1);
 }
 
-TEST(LineReader, FileAndBoundedMemoryStreamLines)
+TEST(LineReaders, FileAndBoundedMemoryStreamLines)
 {
     const std::string text = "one\r\ntwo\nthree\r";
     const auto path = std::filesystem::temp_directory_path() / "frest_lines.txt";
@@ -98,7 +98,7 @@ Lines TextLines(const char* text, const char* comment, bool skipBlanks, i32 size
     return out;
 }
 
-TEST(LineReader, NextTextLine)
+TEST(LineReaders, NextTextLine)
 {
     EXPECT_EQ(TextLines("a\r\n  b # c\n\tlast", "#", true), (Lines{"a", "b ", "last"}));
     EXPECT_EQ(TextLines("  a\n", nullptr, false), (Lines{"  a", ""}));
@@ -106,7 +106,7 @@ TEST(LineReader, NextTextLine)
     EXPECT_EQ(TextLines("abcdef\ngh", nullptr, false, 4), (Lines{"abc", "gh"}));
 }
 
-TEST(LineReader, NextTextLineWithoutTextEndsTheLoop)
+TEST(LineReaders, NextTextLineWithoutTextEndsTheLoop)
 {
     char buf[8];
     const char* none = nullptr;
@@ -116,7 +116,7 @@ TEST(LineReader, NextTextLineWithoutTextEndsTheLoop)
     EXPECT_FALSE(NextTextLine(&text, nullptr, 8, nullptr, false));
 }
 
-TEST(TagFile, ReadsTagsAndValues)
+TEST(PTagFileRead, ReadsTagsAndValues)
 {
     const auto path = std::filesystem::temp_directory_path() / "frest_tags.txt";
     {

@@ -18,7 +18,7 @@ std::vector<std::string> Tokens(PTokenizer& t, char* line)
 
 using List = std::vector<std::string>;
 
-TEST(Tokenizer, SplitOnTheWholeSeparatorString)
+TEST(PTokenizerSplit, SplitOnTheWholeSeparatorString)
 {
     const struct
     {
@@ -43,7 +43,7 @@ TEST(Tokenizer, SplitOnTheWholeSeparatorString)
     }
 }
 
-TEST(Tokenizer, CommentsAndEmptyLines)
+TEST(PTokenizerSplit, CommentsAndEmptyLines)
 {
     PTokenizer t;
     t.SetComment("//");
@@ -63,7 +63,7 @@ TEST(Tokenizer, CommentsAndEmptyLines)
     EXPECT_EQ(t.Split(" ", nullptr, false), -1);
 }
 
-TEST(Tokenizer, SplitAnyKeepsQuotedGroups)
+TEST(PTokenizerSplit, SplitAnyKeepsQuotedGroups)
 {
     const struct
     {
@@ -87,7 +87,7 @@ TEST(Tokenizer, SplitAnyKeepsQuotedGroups)
     }
 }
 
-TEST(Tokenizer, ConstructSplitsAndCountsDown)
+TEST(PTokenizerSplit, ConstructSplitsAndCountsDown)
 {
     std::string buf = "one two three";
     PTokenizer t(" ", buf.data());
@@ -97,7 +97,7 @@ TEST(Tokenizer, ConstructSplitsAndCountsDown)
     EXPECT_EQ(PTokenizer::CountTokens("a\0\0b\0c", 6), 3);
 }
 
-TEST(Keyword, LookupByName)
+TEST(PKeywordLookup, LookupByName)
 {
     const PKeyword table[] = {{"texture", 3}, {"Blend", 7}, {"texture", 9}};
     u32 v = 99;
