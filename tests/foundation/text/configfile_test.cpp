@@ -56,6 +56,9 @@ TEST(PConfigFileParse, SectionsAndLines)
     EXPECT_STREQ(line.CStr(), "height=480");
     ASSERT_TRUE(cfg.GetLine(video, 5, line));
     EXPECT_STREQ(line.CStr(), "\tdepth\t16") << "tabs are kept";
+    PString token;
+    ASSERT_TRUE(cfg.GetFirstToken(video, 5, token));
+    EXPECT_STREQ(token.CStr(), "depth") << "but a tab in the separators splits there";
     EXPECT_FALSE(cfg.GetLine(video, 6, line));
     char small[6];
     ASSERT_TRUE(cfg.GetLine(video, 0, small, sizeof(small)));
