@@ -110,6 +110,16 @@ TEST_F(WindowTest, WindowIsAnOpenGlSdlWindowOfTheRequestedClientSize)
         nullptr);
 }
 
+TEST_F(WindowTest, SwitchesToFullScreenAtADisplayModeAndBack)
+{
+    SDL_Window* sdl = compat::SdlWindowOf(window);
+    ASSERT_TRUE(compat::SetFullscreen(window, true, 320, 240, 60, 32));
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+    ASSERT_TRUE(compat::SetFullscreen(window, false, 0, 0, 0, 0));
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(compat::SetFullscreen(nullptr, true, 320, 240, 60, 32));
+}
+
 TEST_F(WindowTest, WindowEventsBecomeSizeFocusAndCloseMessages)
 {
     struct Case
