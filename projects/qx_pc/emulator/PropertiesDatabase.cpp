@@ -2,7 +2,11 @@
 // makes the tree a list as deep as the record count.
 #include "PropertiesDatabase.h"
 
+#include "Machine.h"
+
 #include <vector>
+
+PropertiesDatabase::PropertiesDatabase() : PropertiesDatabase(&Machine::DefaultProperties) {}
 
 PropertiesDatabase::PropertiesDatabase(DefaultsSource defaults)
     : mDefaultsSource(defaults), mDefaults(defaults ? defaults() : nullptr)

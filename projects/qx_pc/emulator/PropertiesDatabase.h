@@ -15,6 +15,8 @@ public:
     // Gives the shared default properties; called at construction and at every Load.
     using DefaultsSource = std::function<const CartridgeProperties*()>;
 
+    // Over the console's shared defaults, Machine::DefaultProperties.
+    PropertiesDatabase();
     explicit PropertiesDatabase(DefaultsSource defaults);
     PropertiesDatabase(const PropertiesDatabase&) = delete;
     PropertiesDatabase& operator=(const PropertiesDatabase&) = delete;

@@ -1,5 +1,6 @@
 // Cartridge property sets and the properties text reader, over a table of texts.
 #include "CartridgeProperties.h"
+#include "Machine.h"
 #include "PropertiesDatabase.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,23 @@ TEST(PropertiesDatabase, SaveWritesSubtreesBeforeTheirNode)
     db.Save(out);
     EXPECT_EQ(out.str(), "\"Cartridge.MD5\" \"c\"\n\"\"\n\"Cartridge.MD5\" \"t\"\n\"\"\n"
                          "\"Cartridge.MD5\" \"m\"\n\"\"\n");
+}
+
+TEST(PropertiesDatabase, DefaultsAreTheConsoleDefaults)
+{
+    {
+        PropertiesDatabase db;
+        Machine::DefaultProperties()->Set("Controller.Left", "Paddles");
+        LoadText(db, "\"Cartridge.MD5\" \"aa\"\n\"\"\n");
+        CartridgeProperties found;
+        db.Lookup("unknown", found);
+        EXPECT_EQ(found.Defaults(), Machine::DefaultProperties());
+        // Loading took the defaults again, which restored the changed value.
+        EXPECT_EQ(found.Get("Controller.Left"), "Joystick");
+        db.Lookup("aa", found);
+        EXPECT_EQ(found.Get("Cartridge.Name"), "Untitled");
+    }
+    Machine::ReleaseDefaultProperties();
 }
 
 // A text sorted by digest makes the tree one long chain. Loading, looking up, saving and
