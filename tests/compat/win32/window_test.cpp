@@ -153,6 +153,44 @@ TEST_F(WindowTest, WindowEventsBecomeSizeFocusAndCloseMessages)
     EXPECT_EQ(restored[0].lParam, MAKELPARAM(320, 240));
 }
 
+// The render window's procedure reacts to size types and close as the game expects.
+bool g_active = true;
+LRESULT CALLBACK ViewportLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_SIZE:
+        g_active = !(wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE);
+        return 0;
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+TEST_F(WindowTest, MinimiseRestoreAndCloseReachTheWindowProcedureThroughTheLoop)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ViewportLikeProc));
+    auto pump = []
+    {
+        MSG m{};
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT)
+            DispatchMessageA(&m);
+        return m.message;
+    };
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pump();
+    EXPECT_FALSE(g_active);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pump();
+    EXPECT_TRUE(g_active);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(pump(), WM_QUIT);
+    EXPECT_TRUE(IsWindow(window)) << "closing posts the quit message, the window stays";
+}
+
 TEST_F(WindowTest, KeysBecomeVirtualKeyMessages)
 {
     struct Case
