@@ -1,0 +1,344 @@
+#include "inputdevices.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qxinput
+{
+namespace
+{
+// Ids of the system keyboard and mouse: fixed, so that a stored choice finds them again.
+constexpr std::uint8_t kKeyboardId[16] = {0x51, 0x58, 0x4B, 0x42, 0x44, 0x00, 0x00, 0x01,
+                                          0x8E, 0x2C, 0x4A, 0x1F, 0x93, 0x60, 0x0D, 0x13};
+constexpr std::uint8_t kMouseId[16] = {0x51, 0x58, 0x4D, 0x53, 0x45, 0x00, 0x00, 0x01,
+                                       0x8E, 0x2C, 0x4A, 0x1F, 0x93, 0x60, 0x0D, 0x12};
+
+int SDLCALL Watch(void*, SDL_Event* event)
+{
+    DeviceHub::Get().Dispatch(*event);
+    return 1;
+}
+} // namespace
+
+std::uint32_t TypeOf(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Keyboard:
+        return kTypeKeyboard;
+    case Kind::Mouse:
+        return kTypeMouse;
+    case Kind::Gamepad:
+        return kTypeGamepad;
+    case Kind::Joystick:
+        return kTypeJoystick;
+    }
+    return 0;
+}
+
+DeviceHub& DeviceHub::Get()
+{
+    static DeviceHub* hub = new DeviceHub; // the event watch may outlive static destruction
+    return *hub;
+}
+
+bool DeviceHub::Start()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (started_)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
+        return false;
+    started_ = true;
+    SDL_AddEventWatch(Watch, nullptr);
+    if (!fake_)
+    {
+        AddStandardDevices();
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            OpenPad(i);
+        // The watch also saw the added-device events of these pads; they are open already.
+        SDL_FlushEvent(SDL_JOYDEVICEADDED);
+        SDL_FlushEvent(SDL_CONTROLLERDEVICEADDED);
+        pendingPads_.clear();
+    }
+    return true;
+}
+
+void DeviceHub::AddStandardDevices()
+{
+    Entry keyboard;
+    keyboard.desc.kind = Kind::Keyboard;
+    std::memcpy(keyboard.desc.id, kKeyboardId, 16);
+    keyboard.desc.name = "Keyboard";
+    entries_.push_back(keyboard);
+    Entry mouse;
+    mouse.desc.kind = Kind::Mouse;
+    std::memcpy(mouse.desc.id, kMouseId, 16);
+    mouse.desc.name = "Mouse";
+    entries_.push_back(mouse);
+}
+
+void DeviceHub::OpenPad(int deviceIndex)
+{
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || EntryOfJoystick(instance))
+        return;
+    DeviceDesc desc;
+    void* handle = nullptr;
+    if (SDL_IsGameController(deviceIndex))
+    {
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad)
+            return;
+        desc.kind = Kind::Gamepad;
+        handle = pad;
+        const char* name = SDL_GameControllerName(pad);
+        desc.name = name ? name : "Gamepad";
+    }
+    else
+    {
+        SDL_Joystick* stick = SDL_JoystickOpen(deviceIndex);
+        if (!stick)
+            return;
+        desc.kind = Kind::Joystick;
+        handle = stick;
+        const char* name = SDL_JoystickName(stick);
+        desc.name = name ? name : "Joystick";
+    }
+    const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(deviceIndex);
+    static_assert(sizeof(guid.data) == 16);
+    std::memcpy(desc.id, guid.data, 16);
+    desc.joystick = instance;
+    desc.attached = true;
+    ++generation_;
+    // A pad that comes back takes its old place, so that indexes held elsewhere stay valid.
+    for (Entry& e : entries_)
+    {
+        if (!e.desc.attached && e.desc.kind == desc.kind &&
+            std::memcmp(e.desc.id, desc.id, 16) == 0)
+        {
+            e.desc = desc;
+            e.handle = handle;
+            return;
+        }
+    }
+    Entry entry;
+    entry.desc = desc;
+    entry.handle = handle;
+    entries_.push_back(entry);
+}
+
+void DeviceHub::ClosePads()
+{
+    for (Entry& e : entries_)
+    {
+        if (e.handle && e.desc.kind == Kind::Gamepad)
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
+        else if (e.handle)
+            SDL_JoystickClose(static_cast<SDL_Joystick*>(e.handle));
+        e.handle = nullptr;
+    }
+}
+
+void DeviceHub::Service()
+{
+    std::vector<int> pending;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!started_ || fake_)
+            return;
+        pending.swap(pendingPads_);
+        for (int index : pending)
+            OpenPad(index);
+    }
+}
+
+std::size_t DeviceHub::Count()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return entries_.size();
+}
+
+bool DeviceHub::Describe(std::size_t index, DeviceDesc& out)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (index >= entries_.size())
+        return false;
+    out = entries_[index].desc;
+    return true;
+}
+
+std::uint32_t DeviceHub::Generation()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return generation_;
+}
+
+void DeviceHub::Attach(std::size_t index, DeviceSink* sink)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (index < entries_.size())
+        entries_[index].sinks.push_back(sink);
+}
+
+void DeviceHub::Detach(std::size_t index, DeviceSink* sink)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (index >= entries_.size())
+        return;
+    auto& sinks = entries_[index].sinks;
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+DeviceHub::Entry* DeviceHub::EntryOfJoystick(std::int32_t instance)
+{
+    for (Entry& e : entries_)
+    {
+        if (e.desc.attached && e.desc.joystick == instance &&
+            (e.desc.kind == Kind::Gamepad || e.desc.kind == Kind::Joystick))
+            return &e;
+    }
+    return nullptr;
+}
+
+void DeviceHub::Dispatch(const SDL_Event& event)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    Entry* target = nullptr;
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat)
+            return;
+        for (Entry& e : entries_)
+        {
+            if (e.desc.kind == Kind::Keyboard)
+            {
+                target = &e;
+                break;
+            }
+        }
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        for (Entry& e : entries_)
+        {
+            if (e.desc.kind == Kind::Mouse)
+            {
+                target = &e;
+                break;
+            }
+        }
+        break;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        target = EntryOfJoystick(event.jaxis.which);
+        if (target && target->desc.kind != Kind::Joystick)
+            target = nullptr; // a gamepad reports through its controller events
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        target = EntryOfJoystick(event.caxis.which);
+        if (target && target->desc.kind != Kind::Gamepad)
+            target = nullptr;
+        break;
+    case SDL_JOYDEVICEADDED:
+        if (!fake_)
+        {
+            pendingPads_.push_back(event.jdevice.which);
+            ++generation_;
+        }
+        return;
+    case SDL_JOYDEVICEREMOVED:
+        if (Entry* e = EntryOfJoystick(event.jdevice.which))
+        {
+            e->desc.attached = false;
+            ++generation_;
+            for (DeviceSink* sink : e->sinks)
+                sink->OnDeviceLost();
+            if (!fake_)
+            {
+                // Closing later from Service would race with SDL reusing the instance.
+                if (e->handle && e->desc.kind == Kind::Gamepad)
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(e->handle));
+                else if (e->handle)
+                    SDL_JoystickClose(static_cast<SDL_Joystick*>(e->handle));
+            }
+            e->handle = nullptr;
+        }
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        {
+            if (std::find(unfocused_.begin(), unfocused_.end(), event.window.windowID) ==
+                unfocused_.end())
+                unfocused_.push_back(event.window.windowID);
+            for (Entry& e : entries_)
+            {
+                for (DeviceSink* sink : e.sinks)
+                    sink->OnDeviceLost();
+            }
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        {
+            unfocused_.erase(
+                std::remove(unfocused_.begin(), unfocused_.end(), event.window.windowID),
+                unfocused_.end());
+        }
+        return;
+    default:
+        return;
+    }
+    if (!target || !target->desc.attached)
+        return;
+    for (DeviceSink* sink : target->sinks)
+        sink->OnDeviceEvent(event);
+}
+
+bool DeviceHub::WindowHasFocus(std::uint32_t sdlWindowId)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return std::find(unfocused_.begin(), unfocused_.end(), sdlWindowId) == unfocused_.end();
+}
+
+void DeviceHub::UseFakeDevices(const std::vector<DeviceDesc>& devices)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ClosePads();
+    fake_ = true;
+    entries_.clear();
+    pendingPads_.clear();
+    unfocused_.clear();
+    for (const DeviceDesc& d : devices)
+    {
+        Entry e;
+        e.desc = d;
+        entries_.push_back(e);
+    }
+    ++generation_;
+}
+
+void DeviceHub::UseMachineDevices()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ClosePads();
+    fake_ = false;
+    entries_.clear();
+    pendingPads_.clear();
+    unfocused_.clear();
+    ++generation_;
+    if (started_)
+    {
+        AddStandardDevices();
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            OpenPad(i);
+    }
+}
+} // namespace qxinput

@@ -1,0 +1,105 @@
+// The input devices of the machine as one list shared by both programs: the system keyboard and
+// mouse and every game controller or joystick SDL finds, each with a stable 16-byte id. SDL
+// events reach the device that produced them through an event watch.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace qxinput
+{
+enum class Kind
+{
+    Keyboard,
+    Mouse,
+    Gamepad,  // a controller SDL knows the layout of
+    Joystick, // any other joystick
+};
+
+// DirectInput's device type codes (low byte).
+inline constexpr std::uint32_t kTypeMouse = 0x12;
+inline constexpr std::uint32_t kTypeKeyboard = 0x13;
+inline constexpr std::uint32_t kTypeJoystick = 0x14;
+inline constexpr std::uint32_t kTypeGamepad = 0x15;
+
+struct DeviceDesc
+{
+    Kind kind = Kind::Keyboard;
+    std::uint8_t id[16] = {};
+    std::string name;
+    std::int32_t joystick = -1; // SDL joystick instance id of a pad, -1 otherwise
+    bool attached = true;
+};
+
+std::uint32_t TypeOf(Kind kind);
+
+// Receives the events of one device; called on the thread that queued the event.
+class DeviceSink
+{
+public:
+    virtual void OnDeviceEvent(const SDL_Event& event) = 0;
+    virtual void OnDeviceLost() = 0;
+
+protected:
+    ~DeviceSink() = default;
+};
+
+class DeviceHub
+{
+public:
+    static DeviceHub& Get();
+
+    // Starts SDL's joystick, controller and event subsystems and the event watch once, and
+    // lists the keyboard, the mouse and the pads present. False when SDL cannot start.
+    bool Start();
+
+    // Opens pads that arrived since the last call (main thread).
+    void Service();
+
+    std::size_t Count();
+    bool Describe(std::size_t index, DeviceDesc& out);
+    // Changes whenever a device is added, comes back or goes.
+    std::uint32_t Generation();
+
+    void Attach(std::size_t index, DeviceSink* sink);
+    void Detach(std::size_t index, DeviceSink* sink);
+
+    // Routes one event as the watch does (tests may call it directly).
+    void Dispatch(const SDL_Event& event);
+
+    // Tests: replaces the list by these devices; pads of the machine are then left out and
+    // events are routed by the given joystick instance ids.
+    void UseFakeDevices(const std::vector<DeviceDesc>& devices);
+    // Tests: back to the machine's devices.
+    void UseMachineDevices();
+
+    // Whether the window with this SDL id has the input focus (true when nothing is known).
+    bool WindowHasFocus(std::uint32_t sdlWindowId);
+
+private:
+    DeviceHub() = default;
+    struct Entry
+    {
+        DeviceDesc desc;
+        void* handle = nullptr; // SDL_GameController* or SDL_Joystick*
+        std::vector<DeviceSink*> sinks;
+    };
+
+    void AddStandardDevices();
+    void OpenPad(int deviceIndex);
+    void ClosePads();
+    Entry* EntryOfJoystick(std::int32_t instance);
+
+    std::recursive_mutex lock_;
+    bool started_ = false;
+    bool fake_ = false;
+    std::vector<Entry> entries_;
+    std::vector<int> pendingPads_;
+    std::uint32_t generation_ = 1;
+    std::vector<std::uint32_t> unfocused_;
+};
+} // namespace qxinput
