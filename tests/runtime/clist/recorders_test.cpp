@@ -414,6 +414,18 @@ TEST(Recorders, LastVertexData)
     EXPECT_EQ(data, quads);
 }
 
+TEST(Recorders, ArgumentWordsKeepAddressesAndZeroExtendValues)
+{
+    PRTCList list;
+    const RTCLWord address = reinterpret_cast<RTCLWord>(&list);
+    list.LoadMatInd(address, -1, static_cast<u8>(200), RTCL_OP_ERROR);
+    const RTCLWord* r = list.GetFirstOp();
+    EXPECT_EQ(r[2], address);
+    EXPECT_EQ(r[3], 0xFFFFFFFFu);
+    EXPECT_EQ(r[4], 200u);
+    EXPECT_EQ(r[5], 75u);
+}
+
 TEST(Recorders, ListWithoutMemoryRecordsNothing)
 {
     PRTCList list(0);

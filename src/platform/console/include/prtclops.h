@@ -108,9 +108,15 @@ struct RTCLValue
     constexpr RTCLValue() = default;
     constexpr RTCLValue(std::nullptr_t) {}
     RTCLValue(const volatile void* p) : word(reinterpret_cast<RTCLWord>(p)) {}
+    // 32-bit and smaller values are zero-extended; a pointer-sized value (a record word)
+    // is kept whole.
     template <typename T>
     requires std::is_integral_v<T> || std::is_enum_v<T>
-    constexpr RTCLValue(T v) : word(static_cast<u32>(v)) {}
+    constexpr RTCLValue(T v)
+        : word(sizeof(T) > 4 ? static_cast<RTCLWord>(v)
+                             : static_cast<RTCLWord>(static_cast<u32>(v)))
+    {
+    }
 };
 
 inline RTCLWord RTCLFloatWord(f32 v)

@@ -93,6 +93,11 @@ public:
 
     // The .rtm reader of this class (what LoadFile runs).
     bool Load(const char* path);
+    // Steps of the reader for derived loaders: the flags word, then for a static model the
+    // two names and (unless RTMODEL_NO_COLLECTIONS) the three collections. False for a short
+    // or damaged stream.
+    bool ReadFlags(PFile* stream);
+    bool ReadStaticHeader(PFile* stream);
     // Frees every array and record and returns to the constructed state.
     void Reset();
 
@@ -145,7 +150,7 @@ public:
     u16* m_shadowVertices = nullptr; // filled by the platform's model
 
 protected:
-    bool ReadStaticBody(PRTStreamReader& in, PFile* stream);
+    bool ReadStaticHeader(PRTStreamReader& in);
     bool ReadSkinnedBody(PRTStreamReader& in);
     void FreeArrays();
 

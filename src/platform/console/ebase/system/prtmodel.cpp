@@ -265,14 +265,18 @@ bool PRTModel::Load(const char* path)
     if (!file.Open(path, PFile::MODE_RB))
         return false;
     Reset();
-    PRTStreamReader in(&file);
-    bool ok = in.U32(m_flags);
+    bool ok = ReadFlags(&file);
     if (ok)
     {
         if (IsSkinned())
+        {
+            PRTStreamReader in(&file);
             ok = ReadSkinnedBody(in);
+        }
         else
-            ok = ReadStaticBody(in, &file);
+        {
+            ok = ReadStaticHeader(&file) && LoadCommandList(&file);
+        }
     }
     file.Close();
     if (!ok)
@@ -280,7 +284,19 @@ bool PRTModel::Load(const char* path)
     return ok;
 }
 
-bool PRTModel::ReadStaticBody(PRTStreamReader& in, PFile* stream)
+bool PRTModel::ReadFlags(PFile* stream)
+{
+    PRTStreamReader in(stream);
+    return in.U32(m_flags);
+}
+
+bool PRTModel::ReadStaticHeader(PFile* stream)
+{
+    PRTStreamReader in(stream);
+    return ReadStaticHeader(in);
+}
+
+bool PRTModel::ReadStaticHeader(PRTStreamReader& in)
 {
     if (!ReadString(in, m_name) || !ReadString(in, m_auxName))
         return false;
@@ -303,9 +319,7 @@ bool PRTModel::ReadStaticBody(PRTStreamReader& in, PFile* stream)
                 return false;
         }
     }
-    if (!in.Ok())
-        return false;
-    return LoadCommandList(stream);
+    return in.Ok();
 }
 
 bool PRTModel::LoadCommandList(PFile* stream)
