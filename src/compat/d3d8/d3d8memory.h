@@ -155,7 +155,7 @@ struct QxFvfLayout
     UINT positionCount = 0; // 3, or 4 for pre-transformed positions
     bool rhw = false;
     UINT weightBytes = 0; // blend weights after the position
-    int normal = -1; // byte offsets, -1 when absent
+    int normal = -1;      // byte offsets, -1 when absent
     int diffuse = -1;
     int specular = -1;
     UINT texCount = 0;

@@ -78,5 +78,5 @@ void PRTDrawRect(i32 x, i32 y, i32 width, i32 height, u32 colour, u32 textureHan
                  PRTSpriteQuad* quad, PRTCList* list, bool flip);
 // A row of count rectangles, each moved by step (dx in the low 16 bits, dy in the high 16,
 // both signed) from the previous one.
-void PRTDrawRectRow(i32 x, i32 y, i32 width, i32 height, u32 step, u32 colour,
-                    u32 textureHandle, u32 count, PRTSpriteQuad* quads, PRTCList* list);
+void PRTDrawRectRow(i32 x, i32 y, i32 width, i32 height, u32 step, u32 colour, u32 textureHandle,
+                    u32 count, PRTSpriteQuad* quads, PRTCList* list);

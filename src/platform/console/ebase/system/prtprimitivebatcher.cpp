@@ -193,8 +193,8 @@ void PRTDrawRect(i32 x, i32 y, i32 width, i32 height, u32 colour, u32 textureHan
     RecordRect(list, textureHandle, quad, 1);
 }
 
-void PRTDrawRectRow(i32 x, i32 y, i32 width, i32 height, u32 step, u32 colour,
-                    u32 textureHandle, u32 count, PRTSpriteQuad* quads, PRTCList* list)
+void PRTDrawRectRow(i32 x, i32 y, i32 width, i32 height, u32 step, u32 colour, u32 textureHandle,
+                    u32 count, PRTSpriteQuad* quads, PRTCList* list)
 {
     if (!list || !quads)
     {
