@@ -3,6 +3,7 @@
 
 #include "pdxwapplication.h"
 #include "pdxwfilehooks.h"
+#include "pdxwinputmanager.h"
 #include "pdxwsoundsystem.h"
 #include "pfile.h"
 #include "prtapplication.h"
@@ -28,29 +29,6 @@ HINSTANCE g_instance = nullptr;
 namespace
 {
 
-// Answers "no device" to everything until the DirectInput layer's manager is in the build.
-class NullInputManager final : public PRTInputManager
-{
-public:
-    bool Init(u32, void*, void*) override { return false; }
-    void Poll() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
-    bool IsValidDevice(i32) override { return false; }
-    f32 Query6(i32, i32) override { return 0.0f; }
-    u32 GetButtons(i32) override { return 0; }
-    f32 Query8(i32, i32) override { return 0.0f; }
-    u32 GetPressed(i32) override { return 0; }
-    bool IsButtonDown(i32, u32) override { return false; }
-    bool WasButtonPressed(i32, u32) override { return false; }
-    f32 GetAxisX(i32, i32) override { return 0.0f; }
-    f32 GetAxisY(i32, i32) override { return 0.0f; }
-    bool Query14(i32, i32) override { return false; }
-    bool Query15(i32, i32) override { return false; }
-    bool Query16(i32, i32) override { return false; }
-    bool Query17(i32, i32) override { return false; }
-};
-
 template <typename T> T* Make()
 {
     return new (std::nothrow) T;
@@ -73,7 +51,7 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     f.createRenderDevice = Make<PRTRenderDevice>;
     f.createBufferPool = Nothing;
     f.deleteBufferPool = Nothing;
-    f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<NullInputManager>()); };
+    f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
     f.createFont = [] { return static_cast<PRTFont*>(nullptr); };
     f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
     f.viewportWindow = [](PRTViewport*) { return static_cast<HWND>(nullptr); };
