@@ -2,6 +2,7 @@
 #include "ppackage.h"
 
 #include "pcodec.h"
+#include "pendian.h"
 #include "pmemorytracker.h"
 
 #include <cstdio>
@@ -24,20 +25,6 @@ void FreeBlock(void* p)
     PMemoryTracker::Global().Free(p);
 }
 
-u32 LoadLe(const u8* p)
-{
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-
-void StoreLe(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
-
 struct Entry
 {
     u32 stored;
@@ -50,8 +37,8 @@ struct Entry
 
 Entry ParseEntry(const u8* p)
 {
-    return {LoadLe(p),      LoadLe(p + 4),  LoadLe(p + 8),
-            LoadLe(p + 12), LoadLe(p + 16), reinterpret_cast<const char*>(p + 20)};
+    return {LoadLe32(p),      LoadLe32(p + 4),  LoadLe32(p + 8),
+            LoadLe32(p + 12), LoadLe32(p + 16), reinterpret_cast<const char*>(p + 20)};
 }
 
 bool NameUsable(const char* name)
@@ -287,7 +274,7 @@ bool PPackage::Open(const char* path, u32 mode)
     }
     m_file.Read(raw, kHeaderSize);
     for (u32 i = 0; i < 16; ++i)
-        header.words[i] = LoadLe(raw + i * 4);
+        header.words[i] = LoadLe32(raw + i * 4);
     if (!CheckHeader(header.words))
     {
         m_file.Close();
@@ -376,7 +363,7 @@ bool PPackage::OpenImage(u8* image, u32 size, bool owns)
         return Fail(ERROR_HEADER);
     Header header{};
     for (u32 i = 0; i < 16; ++i)
-        header.words[i] = LoadLe(image + i * 4);
+        header.words[i] = LoadLe32(image + i * 4);
     if (!CheckHeader(header.words))
         return Fail(ERROR_HEADER);
     const u32 base = kHeaderSize + header.words[1] * kEntrySize;
@@ -748,13 +735,13 @@ bool PPackage::Rebuild(const char* path)
         return Fail(ERROR_CREATE);
 
     u8 header[kHeaderSize] = {};
-    StoreLe(header + 0, static_cast<u32>(fileSize));
-    StoreLe(header + 4, n);
-    StoreLe(header + 8, static_cast<u32>(storedSum));
-    StoreLe(header + 12, static_cast<u32>(unpackedSum));
-    StoreLe(header + 20, c);
-    StoreLe(header + 28, kSlotAlignment);
-    StoreLe(header + 32, static_cast<u32>(slotSum));
+    StoreLe32(header + 0, static_cast<u32>(fileSize));
+    StoreLe32(header + 4, n);
+    StoreLe32(header + 8, static_cast<u32>(storedSum));
+    StoreLe32(header + 12, static_cast<u32>(unpackedSum));
+    StoreLe32(header + 20, c);
+    StoreLe32(header + 28, kSlotAlignment);
+    StoreLe32(header + 32, static_cast<u32>(slotSum));
 
     PFile out;
     if (!out.Open(path, PFile::MODE_WB))
@@ -764,10 +751,10 @@ bool PPackage::Rebuild(const char* path)
     for (u32 i = 0; i < n; ++i)
     {
         u8 entry[kEntrySize] = {};
-        StoreLe(entry + 0, stored[i]);
-        StoreLe(entry + 4, offset);
-        StoreLe(entry + 8, records[i].unpackedSize);
-        StoreLe(entry + 16, c);
+        StoreLe32(entry + 0, stored[i]);
+        StoreLe32(entry + 4, offset);
+        StoreLe32(entry + 8, records[i].unpackedSize);
+        StoreLe32(entry + 16, c);
         std::memcpy(entry + 20, records[i].name, kNameSize);
         out.Write(entry, kEntrySize);
         offset += c == PCODEC_NONE ? SlotSize(stored[i]) : stored[i];

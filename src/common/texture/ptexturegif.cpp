@@ -1,6 +1,7 @@
 // GIF parsing, LZW decoding into the image buffer and the padded copy.
 #include "ptexturegif.h"
 
+#include "pendian.h"
 #include "pmemorytracker.h"
 
 #include <cstring>
@@ -23,11 +24,6 @@ u8* Allocate(u32 size, u32 alignment, u32 line)
 void Release(void* p)
 {
     PMemoryTracker::Global().Free(p);
-}
-
-u32 Word(const u8* p)
-{
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8;
 }
 
 // Codes least significant bit first across length-led sub-blocks; past the terminating block
@@ -182,9 +178,9 @@ bool PGifReader::Probe(const u8* data, u32 size, u32* width, u32* height, u32* b
     if (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0)
         return false;
     if (width)
-        *width = Word(data + 6);
+        *width = LoadLe16(data + 6);
     if (height)
-        *height = Word(data + 8);
+        *height = LoadLe16(data + 8);
     if (bits)
         *bits = (data[10] & 7) + 1;
     return true;
@@ -236,7 +232,8 @@ bool PGifReader::Load(const u8* data, u32 size, u8** pixels, u8** palette, u32* 
     if (at + 10 > size || data[at] != ',')
         return false;
     const u8* desc = data + at;
-    if (Word(desc + 1) != 0 || Word(desc + 3) != 0 || Word(desc + 5) != w || Word(desc + 7) != h)
+    if (LoadLe16(desc + 1) != 0 || LoadLe16(desc + 3) != 0 || LoadLe16(desc + 5) != w ||
+        LoadLe16(desc + 7) != h)
         return false;
     const u8 packed = desc[9];
     if (packed & ~0x40u)

@@ -1,6 +1,8 @@
 // TEA block functions and the in-place buffer passes with the masked working key.
 #include "pcipher.h"
 
+#include "pendian.h"
+
 namespace
 {
 constexpr u32 kDelta = 0x9E3779B9u;
@@ -21,20 +23,6 @@ void WorkingKey(const u32* key, u32 out[4])
         out[i] = words[i] ^ kKeyMasks[i];
 }
 
-u32 LoadLe(const u8* p)
-{
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-
-void StoreLe(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
-
 template <typename BlockFn> void ForEachBlock(u8* buffer, i32 length, const u32* key, BlockFn fn)
 {
     if (!buffer || length < 8)
@@ -43,11 +31,11 @@ template <typename BlockFn> void ForEachBlock(u8* buffer, i32 length, const u32*
     WorkingKey(key, k);
     for (i32 at = 0; at + 8 <= length; at += 8)
     {
-        const u32 in[2] = {LoadLe(buffer + at), LoadLe(buffer + at + 4)};
+        const u32 in[2] = {LoadLe32(buffer + at), LoadLe32(buffer + at + 4)};
         u32 out[2];
         fn(in, out, k);
-        StoreLe(buffer + at, out[0]);
-        StoreLe(buffer + at + 4, out[1]);
+        StoreLe32(buffer + at, out[0]);
+        StoreLe32(buffer + at + 4, out[1]);
     }
     for (u32& w : k)
         *static_cast<volatile u32*>(&w) = 0;

@@ -2,6 +2,7 @@
 // stream cannot serve fails instead of leaving the destination unfilled.
 #pragma once
 
+#include "pendian.h"
 #include "pfile.h"
 #include "ptypes.h"
 
@@ -56,8 +57,7 @@ public:
         u8 b[4];
         if (!Read(b, 4))
             return false;
-        value = static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 |
-                static_cast<u32>(b[2]) << 16 | static_cast<u32>(b[3]) << 24;
+        value = LoadLe32(b);
         return true;
     }
     bool F32(f32& value)
@@ -88,8 +88,8 @@ public:
     }
     void U32(u32 value)
     {
-        const u8 b[4] = {static_cast<u8>(value), static_cast<u8>(value >> 8),
-                         static_cast<u8>(value >> 16), static_cast<u8>(value >> 24)};
+        u8 b[4];
+        StoreLe32(b, value);
         Write(b, 4);
     }
     void F32(f32 value)
