@@ -89,6 +89,10 @@ public:
     bool IsMemory() const { return m_handle == &m_memory; }
     // Bytes consumed from the start of a memory stream's buffer.
     u32 MemoryPosition() const;
+    // True for a memory stream opened with a length.
+    bool IsBoundedMemory() const { return IsMemory() && m_memory.end != nullptr; }
+    // Bytes a bounded memory stream can still read or write; 0 for any other stream.
+    u32 MemoryRemaining() const;
 
     static void SetReadWriteHooks(PFileReadFn read, PFileWriteFn write);
     static void SetOpenCloseHooks(PFileOpenFn open, PFileCloseFn close);

@@ -250,6 +250,13 @@ u32 PFile::MemoryPosition() const
     return static_cast<u32>(m_memory.cursor - m_memory.begin);
 }
 
+u32 PFile::MemoryRemaining() const
+{
+    if (!IsBoundedMemory() || m_memory.cursor >= m_memory.end)
+        return 0;
+    return static_cast<u32>(m_memory.end - m_memory.cursor);
+}
+
 void PFile::SetReadWriteHooks(PFileReadFn read, PFileWriteFn write)
 {
     g_fileReadHook = read;

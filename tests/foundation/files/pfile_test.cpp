@@ -282,3 +282,30 @@ TEST(PFileMemory, ZeroLengthStream)
     EXPECT_FALSE(f.OpenMemory(PFile::KIND_MEMORY, PFile::DIRECTION_READ, nullptr));
 }
 } // namespace
+
+TEST(PFileMemory, RemainingBytesOfABoundedStream)
+{
+    u8 data[6] = {1, 2, 3, 4, 5, 6};
+    PFile f;
+    EXPECT_FALSE(f.IsBoundedMemory());
+    EXPECT_EQ(f.MemoryRemaining(), 0u);
+
+    ASSERT_TRUE(f.OpenMemory(PFile::KIND_MEMORY, PFile::DIRECTION_READ, data, 6));
+    EXPECT_TRUE(f.IsBoundedMemory());
+    EXPECT_EQ(f.MemoryRemaining(), 6u);
+    u8 out[8];
+    f.Read(out, 4);
+    EXPECT_EQ(f.MemoryRemaining(), 2u);
+    f.Read(out, 4); // clamped: nothing is left afterwards
+    EXPECT_EQ(f.MemoryRemaining(), 0u);
+    EXPECT_EQ(f.Seek(1, PFile::SEEK_CODE_START), 0);
+    EXPECT_EQ(f.MemoryRemaining(), 5u);
+    f.Close();
+    EXPECT_EQ(f.MemoryRemaining(), 0u);
+
+    // The unbounded form has no end to count to.
+    ASSERT_TRUE(f.OpenMemory(PFile::KIND_MEMORY, PFile::DIRECTION_READ, data));
+    EXPECT_TRUE(f.IsMemory());
+    EXPECT_FALSE(f.IsBoundedMemory());
+    EXPECT_EQ(f.MemoryRemaining(), 0u);
+}

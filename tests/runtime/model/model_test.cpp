@@ -1,4 +1,5 @@
 // The .rtm reader against hand-made files, round trips through the writer, and damaged files.
+#include "pfile.h"
 #include "prtclcompile.h"
 #include "prtmodel.h"
 #include "prtvertex.h"
@@ -306,6 +307,35 @@ TEST_F(ModelTest, DamagedFilesAreRefused)
         EXPECT_EQ(model.m_elements.Count(), 0u) << c.what;
         EXPECT_EQ(model.m_verticesA, nullptr) << c.what;
         EXPECT_EQ(model.m_commandList.GetFirstOp(), nullptr) << c.what;
+    }
+}
+
+// The reader's steps as a derived loader runs them, over a bounded memory stream.
+bool LoadFromMemory(PRTModel& model, std::string bytes)
+{
+    PFile stream;
+    if (!stream.OpenMemory(PFile::KIND_MEMORY, PFile::DIRECTION_READ, bytes.data(),
+                           static_cast<u32>(bytes.size())))
+        return false;
+    if (!model.ReadFlags(&stream))
+        return false;
+    if (model.IsSkinned())
+        return model.LoadSkinned(&stream);
+    return model.ReadStaticHeader(&stream) && model.LoadCommandList(&stream);
+}
+
+TEST_F(ModelTest, TruncatedFilesInMemoryAreRefused)
+{
+    for (const std::string& whole : {StaticFixture(), SkinnedFixture()})
+    {
+        PRTModel complete;
+        ASSERT_TRUE(LoadFromMemory(complete, whole));
+        for (size_t cut = 0; cut < whole.size(); ++cut)
+        {
+            PRTModel model;
+            EXPECT_FALSE(LoadFromMemory(model, whole.substr(0, cut)))
+                << "cut at " << cut << " of " << whole.size();
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // Texture creation, the .rtt reader and writer, palette conversion and GIF textures.
+#include "pfile.h"
 #include "pmemorytracker.h"
 #include "prttexture.h"
 #include "support/base_tempdir.h"
@@ -153,6 +154,27 @@ TEST(Texture, DamagedFilesAreRefused)
     }
     PRTTexture t;
     EXPECT_FALSE(t.LoadFile((dir / "missing.rtt").c_str()));
+}
+
+TEST(Texture, TruncatedFileInMemoryIsRefused)
+{
+    const std::string whole = RttHeader(7, 16u << 8 | 1, 1, 1, 1) + std::string(16, 'p');
+    auto load = [](PRTTexture& t, std::string bytes)
+    {
+        PFile stream;
+        return stream.OpenMemory(PFile::KIND_MEMORY, PFile::DIRECTION_READ, bytes.data(),
+                                 static_cast<u32>(bytes.size())) &&
+               t.Load(&stream);
+    };
+    PRTTexture complete;
+    ASSERT_TRUE(load(complete, whole));
+    EXPECT_EQ(complete.handle, 7u);
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+    {
+        PRTTexture t;
+        EXPECT_FALSE(load(t, whole.substr(0, cut))) << "cut at " << cut;
+        EXPECT_EQ(t.m_pixels, nullptr) << "cut at " << cut;
+    }
 }
 
 TEST(Texture, SaveFileReportsFailure)

@@ -21,8 +21,13 @@ public:
             m_ok = false;
             return;
         }
-        // Files answer their size; memory streams are bounded by their own buffer.
-        if (!stream->IsMemory())
+        // Files and bounded memory streams know how much is left; an unbounded memory stream
+        // is bounded only by its caller's buffer.
+        if (stream->IsBoundedMemory())
+        {
+            m_remaining = stream->MemoryRemaining();
+        }
+        else if (!stream->IsMemory())
         {
             const i32 size = stream->Seek(0, PFile::SEEK_CODE_SIZE);
             const i32 position = stream->Seek(0, PFile::SEEK_CODE_POSITION);
