@@ -687,15 +687,16 @@ void PDXExec::TextureUpdate(RTCLExecContext& context)
         // Clamped to the texture, copied row by row at the locked pitch.
         const u32 texWidth = 1u << texture->GetLog2Width();
         const u32 texHeight = 1u << texture->GetLog2Height();
-        const u32 width = Arg(context, 3) < texWidth ? Arg(context, 3) : texWidth;
+        const u32 givenWidth = Arg(context, 3);
+        const u32 width = givenWidth < texWidth ? givenWidth : texWidth;
         const u32 height = Arg(context, 4) < texHeight ? Arg(context, 4) : texHeight;
         const u32 row = width * bpp;
+        const size_t sourceRow = static_cast<size_t>(givenWidth) * bpp;
         if (pitch >= row)
         {
             for (u32 y = 0; y < height; ++y)
             {
-                std::memcpy(bits + static_cast<size_t>(y) * pitch,
-                            pixels + static_cast<size_t>(y) * row, row);
+                std::memcpy(bits + static_cast<size_t>(y) * pitch, pixels + y * sourceRow, row);
             }
         }
     }
