@@ -1,0 +1,169 @@
+#include "system/pdxwmovieplayer.h"
+#include "system/pdxwviewport.h"
+
+#include "support/io_audio.h"
+
+#include <d3d8/d3d8gl.h>
+#include <win32/sdlwindow.h>
+#include <win32/windows.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Clips made once for the suite: a test pattern with a tone, and a plain red picture.
+class MoviePlayer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new iotest::ScratchDir;
+        const std::string pattern = "-f lavfi -i testsrc=size=160x120:rate=25:duration=";
+        const std::string tone = " -f lavfi -i sine=frequency=1000:duration=";
+        made_ = iotest::RunFfmpeg(pattern + "2" + tone + "2" +
+                                  " -c:v mpeg4 -c:a libmp3lame -f avi " + Clip()) &&
+                iotest::RunFfmpeg("-f lavfi -i color=c=red:size=64x48:rate=25:duration=1" + tone +
+                                  "1 -c:v mpeg4 -c:a libvorbis -f matroska " + RedClip());
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(made_);
+        viewport_ = std::make_unique<PDXWViewport>(320, 240, 32, 24, 8, 60, false);
+        ASSERT_TRUE(viewport_->IsInitialised());
+        ASSERT_TRUE(player_.Init(viewport_->GetWindow(), viewport_.get()));
+        Drain();
+    }
+
+    void TearDown() override
+    {
+        viewport_.reset();
+        Drain();
+    }
+
+    static void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+    }
+
+    static std::string Clip() { return dir_->File("intro.cm"); }
+    static std::string RedClip() { return dir_->File("red.cm"); }
+
+    Uint32 WindowId() const { return SDL_GetWindowID(compat::SdlWindowOf(viewport_->GetWindow())); }
+
+    void PushKey(SDL_Keycode key, SDL_Scancode code) const
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = WindowId();
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = code;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+
+    static inline iotest::ScratchDir* dir_ = nullptr;
+    static inline bool made_ = false;
+    std::unique_ptr<PDXWViewport> viewport_;
+    PDXWMoviePlayer player_;
+};
+
+TEST_F(MoviePlayer, ClipPlaysToItsEnd)
+{
+    const auto start = Clock::now();
+    EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_ENDED);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 1800ms);
+    EXPECT_LT(took, 8s);
+}
+
+TEST_F(MoviePlayer, PicturesReachTheWindowScaledToIt)
+{
+    EXPECT_EQ(player_.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
+    std::vector<std::uint8_t> rgba;
+    UINT width = 0;
+    UINT height = 0;
+    ASSERT_TRUE(QxD3D8ReadBackBuffer(viewport_->GetDevice(), rgba, width, height));
+    ASSERT_EQ(width, 320u);
+    ASSERT_EQ(height, 240u);
+    for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{317u, 237u}, std::pair{160u, 120u}})
+    {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        EXPECT_GT(p[0], 200) << x << "," << y;
+        EXPECT_LT(p[1], 60) << x << "," << y;
+        EXPECT_LT(p[2], 60) << x << "," << y;
+    }
+}
+
+TEST_F(MoviePlayer, SkipKeysEndTheClipOnlyWhenAllowed)
+{
+    const struct
+    {
+        SDL_Keycode key;
+        SDL_Scancode code;
+    } keys[] = {{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+                {SDLK_RETURN, SDL_SCANCODE_RETURN},
+                {SDLK_SPACE, SDL_SCANCODE_SPACE}};
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.key);
+        PushKey(k.key, k.code);
+        const auto start = Clock::now();
+        EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_SKIPPED);
+        EXPECT_LT(Clock::now() - start, 1500ms);
+    }
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(player_.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
+}
+
+TEST_F(MoviePlayer, ClosingTheWindowQuits)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = WindowId();
+    SDL_PushEvent(&e);
+    EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, false), RTMOVIE_QUIT);
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(quit); // the main loop ends too
+}
+
+TEST_F(MoviePlayer, MissingOrUnreadableClipsAnswerAtOnce)
+{
+    const std::string junk = dir_->File("junk.cm");
+    {
+        std::FILE* f = std::fopen(junk.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a clip at all", f);
+        std::fclose(f);
+    }
+    const auto start = Clock::now();
+    EXPECT_EQ(player_.Play(nullptr, 0, 0, 0, true), RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(player_.Play("", 0, 0, 0, true), RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(player_.Play(dir_->File("missing.cm").c_str(), 0, 0, 0, true), RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(player_.Play(junk.c_str(), 0, 0, 0, true), RTMOVIE_NO_GRAPH);
+    EXPECT_LT(Clock::now() - start, 1s);
+
+    PDXWMoviePlayer windowless;
+    windowless.Init(nullptr, nullptr);
+    EXPECT_EQ(windowless.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_NO_GRAPH);
+}
+} // namespace
