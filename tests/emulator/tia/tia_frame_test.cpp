@@ -166,3 +166,29 @@ TEST_P(ProgramFrames, PalColourLossFollowsOddFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cpu, ProgramFrames, ::testing::Values("Low", "High"));
+
+TEST(KernelProgram, BothProcessorVariantsDrawTheSameFrames)
+{
+    // The benchmark's busy kernel: nine table-driven register writes on every visible line.
+    // The consoles run one after the other: they share the console RAM.
+    std::vector<std::vector<u8>> frames[2];
+    const char* variants[2] = {"Low", "High"};
+    for (int v = 0; v < 2; ++v)
+    {
+        Console console(LoadTestRom("kernel"), {{"Emulation.CPU", variants[v]}});
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            console.Run(1);
+            const u8* data = console.frames().CurrentFrame();
+            frames[v].emplace_back(data,
+                                   data + console.frames().Width() * console.frames().Height());
+        }
+        EXPECT_EQ(console.frames().Scanlines(), 262u);
+        // Row 0 shows table entry 191: its playfield colour 2 x 191 & $FE = $7E is on the row.
+        EXPECT_GT(console.Count(0, 0x7E), 0);
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(frames[0][frame], frames[1][frame]) << "frame " << frame;
+    // The players move every frame.
+    EXPECT_NE(frames[0][3], frames[0][4]);
+}
