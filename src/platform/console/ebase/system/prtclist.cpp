@@ -9,6 +9,7 @@
 #include "prtvertex.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace
@@ -20,6 +21,19 @@ constexpr u32 MAX_STORED_BLOCK = 64u * 1024 * 1024;
 bool IsPowerOfTwo(u32 v)
 {
     return v != 0 && (v & (v - 1)) == 0;
+}
+
+// Records an operation of `words` words whose argument words, from word 2 on, are `args` in
+// order (the rest stay 0); a record the list cannot allocate is skipped.
+void RecordArgs(PRTCList& list, u32 opcode, u32 words, std::initializer_list<RTCLValue> args)
+{
+    RTCLWord* r = list.AllocOp(opcode, words);
+    if (r == nullptr)
+        return;
+    u32 at = 2;
+    for (const RTCLValue& v : args)
+        if (at < words)
+            r[at++] = v.word;
 }
 
 u32 ReadU32(const u8* p)
@@ -195,32 +209,27 @@ void PRTCList::EndList()
 
 void PRTCList::ShaderTable(RTCLValue table)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_SHADERTABLE, 3))
-        r[2] = table.word;
+    RecordArgs(*this, RTCL_OP_SHADERTABLE, 3, {table});
 }
 
 void PRTCList::ModelShader(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_MODELSHADER, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_MODELSHADER, 3, {a});
 }
 
 void PRTCList::Shader(RTCLValue shader)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_SHADER, 3))
-        r[2] = shader.word;
+    RecordArgs(*this, RTCL_OP_SHADER, 3, {shader});
 }
 
 void PRTCList::VertShader(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_VERTSHADER, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_VERTSHADER, 3, {a});
 }
 
 void PRTCList::PixelShader(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PIXELSHADER, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_PIXELSHADER, 3, {a});
 }
 
 void PRTCList::ShaderParameterMatrix(u32 reg, const f32* matrix)
@@ -296,38 +305,22 @@ void PRTCList::LoadMat(const f32* matrix, u32 kind)
 
 void PRTCList::LoadMatSet(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LOADMAT_SET, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_LOADMAT_SET, 5, {a, b, c});
 }
 
 void PRTCList::LoadMatStack(RTCLValue a, RTCLValue b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LOADMAT_STACK, 4))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-    }
+    RecordArgs(*this, RTCL_OP_LOADMAT_STACK, 4, {a, b});
 }
 
 void PRTCList::LoadMatInd(RTCLValue a, RTCLValue b, RTCLValue c, RTCLValue d)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LOADMAT_IND, 6))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d.word;
-    }
+    RecordArgs(*this, RTCL_OP_LOADMAT_IND, 6, {a, b, c, d});
 }
 
 void PRTCList::Custom(RTCLValue a, RTCLValue /*b*/)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_CUSTOM, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_CUSTOM, 3, {a});
 }
 
 void PRTCList::AddList(const PRTCList* list)
@@ -342,30 +335,22 @@ void PRTCList::AddList(const PRTCList* list)
 
 void PRTCList::TextureState(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TEXTURE_STATE, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_TEXTURE_STATE, 5, {a, b, c});
 }
 
 void PRTCList::Light(RTCLValue light)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LIGHT, 3))
-        r[2] = light.word;
+    RecordArgs(*this, RTCL_OP_LIGHT, 3, {light});
 }
 
 void PRTCList::ProjectedShadow(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PROJECTED_SHADOW, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_PROJECTED_SHADOW, 3, {a});
 }
 
 void PRTCList::ProjectedShadowProj(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PROJECTED_SHADOW_PROJ, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_PROJECTED_SHADOW_PROJ, 3, {a});
 }
 
 void PRTCList::Unused1(RTCLValue, RTCLValue, RTCLValue) {}
@@ -433,11 +418,7 @@ void PRTCList::VertexList(RTCLValue data, u32 format, u32 count)
 
 void PRTCList::IndexList(RTCLValue indices, u32 base)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_INDEXLIST, 4))
-    {
-        r[2] = indices.word;
-        r[3] = base;
-    }
+    RecordArgs(*this, RTCL_OP_INDEXLIST, 4, {indices, base});
 }
 
 void PRTCList::TriListInd(RTCLValue indices, u32 triangles)
@@ -492,105 +473,57 @@ void PRTCList::VBlendStripOffset(RTCLValue a, u32 format, u32 count)
 
 void PRTCList::TriListOffsetInd(RTCLValue a, RTCLValue b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TRILIST_OFFSET_IND, 4))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-    }
+    RecordArgs(*this, RTCL_OP_TRILIST_OFFSET_IND, 4, {a, b});
 }
 
 void PRTCList::TriStripOffsetInd(RTCLValue a, i32 count)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TRISTRIP_OFFSET_IND, 4))
-    {
-        r[2] = a.word;
-        r[3] = static_cast<u32>(count - 2);
-    }
+    RecordArgs(*this, RTCL_OP_TRISTRIP_OFFSET_IND, 4, {a, static_cast<u32>(count - 2)});
 }
 
 void PRTCList::LineListOffsetInd(RTCLValue a, i32 count)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LINELIST_OFFSET_IND, 4))
-    {
-        r[2] = a.word;
-        r[3] = static_cast<u32>(count / 2);
-    }
+    RecordArgs(*this, RTCL_OP_LINELIST_OFFSET_IND, 4, {a, static_cast<u32>(count / 2)});
 }
 
 void PRTCList::WeightedModel(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_WEIGHTED_MODEL, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_WEIGHTED_MODEL, 3, {a});
 }
 
 void PRTCList::WeightedModelBase(RTCLValue a, u8 b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_WEIGHTED_MODEL_BASE, 4))
-    {
-        r[2] = a.word;
-        r[3] = b;
-    }
+    RecordArgs(*this, RTCL_OP_WEIGHTED_MODEL_BASE, 4, {a, b});
 }
 
 void PRTCList::GeometryParticles(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_GEOMTRY_PARTICLES, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_GEOMTRY_PARTICLES, 5, {a, b, c});
 }
 
 void PRTCList::BillboardParticles(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_BILLBOARD_PARTICLES, 6))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = 0;
-    }
+    RecordArgs(*this, RTCL_OP_BILLBOARD_PARTICLES, 6, {a, b, c, 0u});
 }
 
 void PRTCList::PrimitiveObjectGroup(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PRIMITIVE_OBJECT_GROUP, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_PRIMITIVE_OBJECT_GROUP, 5, {a, b, c});
 }
 
 void PRTCList::PrimitiveShaderGroup(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PRIMITIVE_SHADER_GROUP, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_PRIMITIVE_SHADER_GROUP, 5, {a, b, c});
 }
 
 void PRTCList::PrimitiveGroup(RTCLValue a, RTCLValue b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PRIMITIVE_GROUP, 4))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-    }
+    RecordArgs(*this, RTCL_OP_PRIMITIVE_GROUP, 4, {a, b});
 }
 
 void PRTCList::PrimitiveObject(RTCLValue a, RTCLValue b, RTCLValue c, u8 d)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_PRIMITIVE_OBJECT, 6))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d;
-    }
+    RecordArgs(*this, RTCL_OP_PRIMITIVE_OBJECT, 6, {a, b, c, d});
 }
 
 void PRTCList::RenderStateSwapped(RTCLValue value, RTCLValue kind, RTCLValue a)
@@ -600,33 +533,17 @@ void PRTCList::RenderStateSwapped(RTCLValue value, RTCLValue kind, RTCLValue a)
 
 void PRTCList::RenderState(RTCLValue a, RTCLValue value, RTCLValue kind)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_RENDER_STATE, 5))
-    {
-        r[2] = a.word;
-        r[3] = value.word;
-        r[4] = kind.word;
-    }
+    RecordArgs(*this, RTCL_OP_RENDER_STATE, 5, {a, value, kind});
 }
 
 void PRTCList::FogMode(RTCLValue a, RTCLValue b, RTCLValue c, RTCLValue d)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_FOG_MODE, 6))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d.word;
-    }
+    RecordArgs(*this, RTCL_OP_FOG_MODE, 6, {a, b, c, d});
 }
 
 void PRTCList::VBlendSet2(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_VBLEND_SET2, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_VBLEND_SET2, 5, {a, b, c});
 }
 
 void PRTCList::SpriteList(const void* quads, u32 format, u32 count, u8 flag)
@@ -644,119 +561,63 @@ void PRTCList::SpriteList(const void* quads, u32 format, u32 count, u8 flag)
 void PRTCList::AlphaBlend(RTCLValue a, RTCLValue b, RTCLValue c, RTCLValue d, RTCLValue e,
                           RTCLValue f)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_ALPHA_BLEND, 8))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d.word;
-        r[6] = e.word;
-        r[7] = f.word;
-    }
+    RecordArgs(*this, RTCL_OP_ALPHA_BLEND, 8, {a, b, c, d, e, f});
 }
 
 void PRTCList::AlphaFunction(RTCLValue /*a*/, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_ALPHA_FUNCTION, 4))
-    {
-        r[2] = b.word;
-        r[3] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_ALPHA_FUNCTION, 4, {b, c});
 }
 
 void PRTCList::ClearBuffer(RTCLValue a, RTCLValue b, RTCLValue c, RTCLValue d)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_CLEAR_BUFFER, 6))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d.word;
-    }
+    RecordArgs(*this, RTCL_OP_CLEAR_BUFFER, 6, {a, b, c, d});
 }
 
 void PRTCList::MultisampleMode(RTCLValue a)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_MULTISAMPLE_MODE, 3))
-        r[2] = a.word;
+    RecordArgs(*this, RTCL_OP_MULTISAMPLE_MODE, 3, {a});
 }
 
 void PRTCList::LightBlendFunc(RTCLValue a, RTCLValue b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_LIGHT_BLEND_FUNC, 4))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-    }
+    RecordArgs(*this, RTCL_OP_LIGHT_BLEND_FUNC, 4, {a, b});
 }
 
 void PRTCList::NormalSpecularMap(RTCLValue a, RTCLValue b, RTCLValue c)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_NORMAL_SPECULAR_MAP, 5))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-    }
+    RecordArgs(*this, RTCL_OP_NORMAL_SPECULAR_MAP, 5, {a, b, c});
 }
 
 void PRTCList::UpdateVertexBuffer(RTCLValue a, RTCLValue b, RTCLValue c, RTCLValue d, RTCLValue e,
                                   RTCLValue f)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_UPDATE_VERTEX_BUFFER, 8))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-        r[4] = c.word;
-        r[5] = d.word;
-        r[6] = e.word;
-        r[7] = f.word;
-    }
+    RecordArgs(*this, RTCL_OP_UPDATE_VERTEX_BUFFER, 8, {a, b, c, d, e, f});
 }
 
 void PRTCList::Quad(const void* vertices)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_QUAD, 3))
-        r[2] = reinterpret_cast<RTCLWord>(vertices);
+    RecordArgs(*this, RTCL_OP_QUAD, 3, {vertices});
 }
 
 void PRTCList::QuadList(const void* quads, u32 count)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_OUADLIST, 4))
-    {
-        r[2] = reinterpret_cast<RTCLWord>(quads);
-        r[3] = count;
-    }
+    RecordArgs(*this, RTCL_OP_OUADLIST, 4, {quads, count});
 }
 
 void PRTCList::TexturePalette(RTCLValue a, RTCLValue b)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TEXTURE_PALETTE, 4))
-    {
-        r[2] = a.word;
-        r[3] = b.word;
-    }
+    RecordArgs(*this, RTCL_OP_TEXTURE_PALETTE, 4, {a, b});
 }
 
 void PRTCList::TextureFilterMode(RTCLValue texture, u32 minFilter, u32 magFilter)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TEXTURE_FILTER_MODE, 5))
-    {
-        r[2] = texture.word;
-        r[3] = minFilter;
-        r[4] = magFilter;
-    }
+    RecordArgs(*this, RTCL_OP_TEXTURE_FILTER_MODE, 5, {texture, minFilter, magFilter});
 }
 
 void PRTCList::TextureUpdate(RTCLValue texture, u32 width, u32 height, const void* pixels)
 {
-    if (RTCLWord* r = AllocOp(RTCL_OP_TEXTURE_UPDATE, 6))
-    {
-        r[2] = texture.word;
-        r[3] = width;
-        r[4] = height;
-        r[5] = reinterpret_cast<RTCLWord>(pixels);
-    }
+    RecordArgs(*this, RTCL_OP_TEXTURE_UPDATE, 6, {texture, width, height, pixels});
 }
 
 // ---------------------------------------------------------------------------------------------
