@@ -69,7 +69,9 @@ bool ReadCollectionHeader(PRTStreamReader& in, u32 minBytes, u32& capacity, u32&
            in.CanRead(static_cast<u64>(count) * minBytes);
 }
 
-bool ReadStringList(PRTStreamReader& in, PArray<PString>& list)
+// A collection of entries of at least 4 bytes each, read one by one with `readOne`.
+template <typename T, typename ReadOne>
+bool ReadList(PRTStreamReader& in, PArray<T>& list, ReadOne readOne)
 {
     u32 capacity, count;
     if (!ReadCollectionHeader(in, 4, capacity, count))
@@ -78,12 +80,17 @@ bool ReadStringList(PRTStreamReader& in, PArray<PString>& list)
     list.Resize(capacity, false);
     for (u32 i = 0; i < count; ++i)
     {
-        PString s;
-        if (!ReadString(in, s))
+        T value{};
+        if (!readOne(in, value))
             return false;
-        list.Append(s);
+        list.Append(value);
     }
     return true;
+}
+
+bool ReadStringList(PRTStreamReader& in, PArray<PString>& list)
+{
+    return ReadList(in, list, ReadString);
 }
 
 void WriteStringList(PRTStreamWriter& out, const PArray<PString>& list)
@@ -96,19 +103,7 @@ void WriteStringList(PRTStreamWriter& out, const PArray<PString>& list)
 
 bool ReadU32List(PRTStreamReader& in, PArray<u32>& list)
 {
-    u32 capacity, count;
-    if (!ReadCollectionHeader(in, 4, capacity, count))
-        return false;
-    list.Resize(0, false);
-    list.Resize(capacity, false);
-    for (u32 i = 0; i < count; ++i)
-    {
-        u32 v;
-        if (!in.U32(v))
-            return false;
-        list.Append(v);
-    }
-    return true;
+    return ReadList(in, list, [](PRTStreamReader& r, u32& v) { return r.U32(v); });
 }
 
 void DeleteElements(PArray<PRTModelElement*>& list)
