@@ -1,0 +1,359 @@
+// Frames rendered headless through the render device, its window and the GL-backed device,
+// read back and compared at sample points whose colours follow from the recorded operations.
+#include "pmatrix.h"
+#include "prtclist.h"
+#include "prtprimitivebatcher.h"
+#include "system/pdxbufferpool.h"
+#include "system/pdxexec.h"
+#include "system/pdxrenderdevice.h"
+#include "system/pdxrenderstate.h"
+#include "system/pdxshaderbridge.h"
+#include "system/pdxtexture.h"
+#include "system/pdxwresourcemanager.h"
+#include "system/pdxwviewport.h"
+
+#include <d3d8/d3d8gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+bool Near(Rgb got, Rgb want, int tolerance = 4)
+{
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+class Golden : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        g_textureManager = &manager;
+        device = std::make_unique<PDXRenderDevice>();
+        u32 count = 0;
+        viewport = dynamic_cast<PDXWViewport*>(
+            device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(count, 1u);
+        const PRTRenderDeviceOptions options{1, 0};
+        ASSERT_TRUE(device->Init(&options));
+        pool = std::make_unique<PDXBufferPool>(device->GetDevice());
+        g_bufferPool = pool.get();
+    }
+    void TearDown() override
+    {
+        for (u32 h : handles)
+        {
+            manager.Release(h);
+        }
+        g_bufferPool = nullptr;
+        pool.reset();
+        device.reset();
+        g_textureManager = nullptr;
+    }
+
+    PRTCList* Begin()
+    {
+        device->BeginFrame();
+        return viewport->GetCurrentList();
+    }
+    void Finish()
+    {
+        device->EndFrame();
+        device->Render();
+        UINT w = 0, h = 0;
+        ASSERT_TRUE(QxD3D8ReadBackBuffer(device->GetDevice(), pixels, w, h));
+        width = w;
+    }
+    Rgb At(u32 x, u32 y) const
+    {
+        const u8* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    // A 64 x 64 A8R8G8B8 picture: memory quadrants red, green (top row half), blue, white.
+    PRTTexture* Quadrants()
+    {
+        PRTTexture* t = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
+        for (u32 r = 0; r < 64; ++r)
+        {
+            for (u32 c = 0; c < 64; ++c)
+            {
+                const u32 colour = r < 32 ? (c < 32 ? 0xFFFF0000 : 0xFF00FF00)
+                                          : (c < 32 ? 0xFF0000FF : 0xFFFFFFFF);
+                std::memcpy(t->m_pixels + 4 * (r * 64 + c), &colour, 4);
+            }
+        }
+        EXPECT_TRUE(t->LoadFile(nullptr));
+        handles.push_back(t->handle);
+        return t;
+    }
+
+    PDXWTextureManager manager;
+    std::unique_ptr<PDXRenderDevice> device;
+    std::unique_ptr<PDXBufferPool> pool;
+    PDXWViewport* viewport = nullptr;
+    std::vector<u32> handles;
+    std::vector<u8> pixels;
+    u32 width = 0;
+};
+
+TEST_F(Golden, EmptyFrameClearsWithTheViewportColourAndPresents)
+{
+    EXPECT_EQ(viewport->GetClearFlags(), 3u);
+    Begin();
+    Finish();
+    EXPECT_TRUE(Near(At(320, 240), {128, 128, 128}, 0));
+    EXPECT_EQ(viewport->GetPresentParity(), 1u);
+    EXPECT_EQ(device->GetBufferIndex(), 0u);
+    Begin();
+    Finish();
+    EXPECT_EQ(viewport->GetPresentParity(), 0u);
+    EXPECT_EQ(device->GetBufferIndex(), 1u);
+    u32 count = 7;
+    EXPECT_EQ(device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false), nullptr);
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(device->GetViewport(0), viewport);
+}
+
+TEST_F(Golden, SpriteListOfRectangles)
+{
+    viewport->SetClearColor(0, 0, 64, 255);
+    PRTTexture* texture = Quadrants();
+    PRTCList* list = Begin();
+    PRTSpriteQuad quads[2];
+    PRTDrawRect(100, 100, 50, 40, 0xFF0000FF, 0, &quads[0], list, false);
+    PRTDrawRect(300, 200, 64, 64, 0xFFFFFFFF, texture->handle, &quads[1], list, false);
+    Finish();
+    EXPECT_TRUE(Near(At(50, 50), {0, 0, 64})) << At(50, 50);
+    EXPECT_TRUE(Near(At(125, 120), {255, 0, 0})) << At(125, 120);
+    EXPECT_TRUE(Near(At(155, 120), {0, 0, 64})) << "right of the red rectangle";
+    // u runs from the width at the left edge to 0, v from 0 at the top; the upload stored the
+    // picture bottom row first: the picture appears turned half a circle.
+    EXPECT_TRUE(Near(At(316, 216), {255, 255, 255})) << At(316, 216);
+    EXPECT_TRUE(Near(At(348, 216), {0, 0, 255})) << At(348, 216);
+    EXPECT_TRUE(Near(At(316, 248), {0, 255, 0})) << At(316, 248);
+    EXPECT_TRUE(Near(At(348, 248), {255, 0, 0})) << At(348, 248);
+}
+
+TEST_F(Golden, TexturedQuadLitByTheRoomLight)
+{
+    PRTTexture* texture = Quadrants();
+    PRTCList* list = Begin();
+    const PMatrix identity;
+    list->LoadMat(identity.m, 7);
+    list->LoadMat(identity.m, 8);
+    list->LoadMat(identity.m, 1);
+    alignas(16) static f32 light[32] = {};
+    light[4] = light[5] = light[6] = 0.5f; // diffuse
+    light[24] = -1.0f;                     // direction (0, 0, 1): into the screen
+    list->LoadMatSet(light, 4, 2);
+    list->RenderState(0, 0, 11); // lighting on
+    list->Texture(1, texture->handle, 0);
+    list->AlphaBlend(2, 1, 0, 0, 0, 0);
+    struct V
+    {
+        f32 x, y, z, nx, ny, nz;
+        u32 colour;
+        f32 u, v;
+    };
+    static const V quad[4] = {{-0.5f, -0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 1},
+                              {0.5f, -0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFF, 1, 1},
+                              {-0.5f, 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+                              {0.5f, 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFF, 1, 0}};
+    list->Quad(quad);
+    Finish();
+    // Half the light on every texel; texture row 0 is the picture's last memory row.
+    EXPECT_TRUE(Near(At(240, 180), {0, 0, 128})) << At(240, 180);
+    EXPECT_TRUE(Near(At(400, 180), {128, 128, 128})) << At(400, 180);
+    EXPECT_TRUE(Near(At(240, 300), {128, 0, 0})) << At(240, 300);
+    EXPECT_TRUE(Near(At(400, 300), {0, 128, 0})) << At(400, 300);
+    EXPECT_TRUE(Near(At(100, 100), {128, 128, 128})) << "outside: the clear colour";
+}
+
+TEST_F(Golden, FadesDarkenWhatIsThere)
+{
+    viewport->SetClearColor(200, 100, 50, 255);
+    PRTSpriteQuad quad{0, 0, 640, 480, 0, 0, 0, 0, {128, 128, 128, 128}};
+    PRTCList* list = Begin();
+    list->RenderState(0, 1, 5);
+    list->AlphaBlend(1, 3, 0, 0, 0, 0); // zero, source colour: multiply by a / 255
+    list->SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
+    list->RenderState(0, 0, 5);
+    Finish();
+    EXPECT_TRUE(Near(At(320, 240), {100, 50, 25})) << At(320, 240);
+
+    // The room fade: a black rectangle whose alpha is the fade level (blend factor 0).
+    PRTSpriteQuad black{0, 0, 640, 480, 0, 0, 0, 0, {0, 0, 0, 64}};
+    list = Begin();
+    list->RenderState(0, 1, 5);
+    list->RenderState(0, 0, 15);
+    list->AlphaBlend(0, 1, 0, 1, 0, 1);
+    list->SpriteList(&black, RTVERTEX_SPRITE_RU, 1, 0);
+    list->RenderState(0, 0, 5);
+    Finish();
+    EXPECT_TRUE(Near(At(10, 470), {150, 75, 37})) << At(10, 470);
+}
+
+TEST_F(Golden, TextureUpdatePicture)
+{
+    PRTTexture* texture = PRTTexture::CreateTexture(RTTEXT_A1R5G5B5, 0, 256, 256, true);
+    std::memset(texture->m_pixels, 0, texture->GetPixelBytes());
+    ASSERT_TRUE(texture->LoadFile(nullptr));
+    handles.push_back(texture->handle);
+    std::vector<u16> picture(256 * 256);
+    for (u32 y = 0; y < 256; ++y)
+    {
+        for (u32 x = 0; x < 256; ++x)
+        {
+            picture[y * 256 + x] = y < 16 ? 0x83E0 : (x < 128 ? 0xFC00 : 0x801F);
+        }
+    }
+    const PRTSpriteQuad quad{0, 0, 256, 256, 0, 256, 256, 0, {255, 255, 255, 255}};
+    PRTCList* list = Begin();
+    list->TextureUpdate(texture, 256, 256, picture.data());
+    list->Texture(2, 0, texture);
+    list->TextureFilterMode(texture, 0, 0);
+    list->AlphaBlend(2, 1, 0, 0, 0, 0);
+    list->SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
+    Finish();
+    EXPECT_TRUE(Near(At(10, 5), {0, 255, 0})) << At(10, 5);
+    EXPECT_TRUE(Near(At(10, 100), {255, 0, 0})) << At(10, 100);
+    EXPECT_TRUE(Near(At(200, 100), {0, 0, 255})) << At(200, 100);
+    EXPECT_TRUE(Near(At(300, 100), {128, 128, 128})) << "beside the picture";
+}
+
+TEST_F(Golden, AlphaTestAndDepthThroughAShaderGroup)
+{
+    struct V
+    {
+        f32 x, y, z;
+        u32 colour;
+        f32 u, v;
+    };
+    auto quad = [](V* v, f32 x0, f32 x1, f32 z, u32 colour)
+    {
+        v[0] = {x0, -1, z, colour, 0, 0};
+        v[1] = {x1, -1, z, colour, 0, 0};
+        v[2] = {x0, 1, z, colour, 0, 0};
+        v[3] = {x1, 1, z, colour, 0, 0};
+    };
+    V vertices[16];
+    quad(vertices + 0, -1, 1, 0.5f, 0xFF00FF00); // green
+    quad(vertices + 4, -1, 1, 0.7f, 0xFFFF0000); // behind: hidden
+    quad(vertices + 8, -1, 0, 0.3f, 0x400000FF); // alpha below the reference
+    quad(vertices + 12, 0, 1, 0.2f, 0xFFFFFFFF); // in front, right half
+    u16 indices[24];
+    for (u16 q = 0; q < 4; ++q)
+    {
+        const u16 b = static_cast<u16>(4 * q);
+        const u16 tri[6] = {b,
+                            static_cast<u16>(b + 1),
+                            static_cast<u16>(b + 2),
+                            static_cast<u16>(b + 2),
+                            static_cast<u16>(b + 1),
+                            static_cast<u16>(b + 3)};
+        std::memcpy(indices + 6 * q, tri, sizeof tri);
+    }
+    const u32 vb = pool->CreateVertexBuffer(16, RTVERTEX_SPRITE, vertices);
+    const u32 ib = pool->CreateIndexBuffer(24, indices);
+    ASSERT_NE(vb, 0u);
+    ASSERT_NE(ib, 0u);
+    PDXShaderStage stage;
+    stage.alphaTestOn = 1;
+    stage.alphaFunction = 5; // greater
+    stage.alphaReference = 128;
+    stage.cullMode = 1;
+    PDXShader shader;
+    shader.stageCount = 1;
+    shader.stages = &stage;
+    PDXShader* shaders[1] = {&shader};
+    PDXShaderTable table{1, shaders};
+    const u32 groups[12] = {0, 0, 2, 0, 6, 2, 0, 12, 2, 0, 18, 2};
+    PRTCList* list = Begin();
+    const PMatrix identity;
+    list->LoadMat(identity.m, 7);
+    list->LoadMat(identity.m, 8);
+    list->LoadMat(identity.m, 1);
+    list->ShaderTable(&table);
+    list->IndexList(ib, 0);
+    list->VertexList(vb, RTVERTEX_SPRITE, 16);
+    list->PrimitiveShaderGroup(4, groups, 4);
+    Finish();
+    EXPECT_TRUE(Near(At(100, 240), {0, 255, 0})) << At(100, 240);
+    EXPECT_TRUE(Near(At(500, 240), {255, 255, 255})) << At(500, 240);
+}
+
+TEST_F(Golden, ProceduralTexturesWhenAsked)
+{
+    const PRTRenderDeviceOptions both{1, 1};
+    ASSERT_TRUE(device->Init(&both));
+    const PDXBuiltinTexture* table = PDXBuiltinTextures();
+    for (u32 i = 0; i < PDX_BUILTIN_TEXTURE_COUNT; ++i)
+    {
+        const bool filled = table[i].texture != nullptr;
+        EXPECT_EQ(filled, std::strcmp(table[i].name, "CHECKER") != 0) << table[i].name;
+    }
+    auto* nsmap = dynamic_cast<PDXTexture*>(table[4].texture);
+    ASSERT_NE(nsmap, nullptr);
+    EXPECT_NE(nsmap->GetD3DTexture(), nullptr);
+}
+
+TEST(ViewportWindow, MessagesDriveTheActiveFlag)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PDXWViewport viewport(320, 240, 32, 16, 0, 60, false);
+    ASSERT_TRUE(viewport.IsInitialised());
+    EXPECT_EQ(g_windowViewport, &viewport);
+    EXPECT_TRUE(viewport.IsActive());
+    const HWND w = viewport.GetWindow();
+    EXPECT_EQ(PDXWViewport::WindowProc(w, WM_SIZE, SIZE_MINIMIZED, 0), 0);
+    EXPECT_FALSE(viewport.IsActive());
+    PDXWViewport::WindowProc(w, WM_SIZE, SIZE_RESTORED, 0);
+    EXPECT_TRUE(viewport.IsActive());
+    PDXWViewport::WindowProc(w, WM_SIZE, SIZE_MAXHIDE, 0);
+    EXPECT_FALSE(viewport.IsActive());
+    PDXWViewport::WindowProc(w, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_TRUE(viewport.IsActive());
+    PDXWViewport::WindowProc(w, WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(viewport.HasFocus());
+    PDXWViewport::WindowProc(w, WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(viewport.HasFocus());
+    EXPECT_EQ(PDXWViewport::WindowProc(w, WM_SETCURSOR, 0, 0), 0) << "windowed";
+    EXPECT_EQ(viewport.GetPresentParameters().AutoDepthStencilFormat, D3DFMT_D16);
+    EXPECT_TRUE(viewport.GetPresentParameters().Windowed);
+}
+
+TEST(ViewportFormats, DepthStencilFormatTable)
+{
+    const struct
+    {
+        u32 depth, stencil;
+        D3DFORMAT format;
+    } rows[] = {{15, 1, D3DFMT_D15S1}, {15, 0, D3DFMT_D16},   {16, 8, D3DFMT_D16},
+                {24, 8, D3DFMT_D24S8}, {24, 0, D3DFMT_D24X8}, {24, 4, D3DFMT_D24X8},
+                {32, 0, D3DFMT_D32},   {8, 0, D3DFMT_D16},    {0, 8, D3DFMT_D16}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(PDXWViewport::DepthFormat(row.depth, row.stencil), row.format)
+            << row.depth << "/" << row.stencil;
+    }
+}
+} // namespace
