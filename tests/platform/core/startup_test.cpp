@@ -165,7 +165,7 @@ TEST_F(StartupTest, WithoutAViewportTheLoopShutsTheApplicationDownAtOnce)
     EXPECT_EQ(Log(), want);
 }
 
-TEST_F(StartupTest, DefaultInterfacesFailAtTheDisplayStepQuietly)
+TEST_F(StartupTest, ApplicationWithoutDisplayFailsQuietlyWithTheWorkingSingletons)
 {
     g_engineFactory = PDXWDefaultEngineFactory();
     g_engineFactory.createApplication = []() -> PRTApplication* { return new PDXWApplication; };

@@ -4,7 +4,9 @@
 #include "pdxwapplication.h"
 #include "pdxwfilehooks.h"
 #include "pdxwinputmanager.h"
+#include "pdxwresourcemanager.h"
 #include "pdxwsoundsystem.h"
+#include "pdxwviewport.h"
 #include "pfile.h"
 #include "prtapplication.h"
 #include "prtinputmanager.h"
@@ -13,6 +15,8 @@
 #include "prtresource.h"
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
+#include "system/pdxbufferpool.h"
+#include "system/pdxrenderdevice.h"
 
 #include <fmod/fmod.h>
 #include <win32/windows.h>
@@ -36,26 +40,50 @@ template <typename T> T* Make()
 
 void Nothing() {}
 
+// The buffer pool lives on the Direct3D device of the render device.
+void CreateBufferPool()
+{
+    if (auto* device = dynamic_cast<PDXRenderDevice*>(g_renderDevice))
+        g_bufferPool = new (std::nothrow) PDXBufferPool(device->GetDevice());
+}
+
+void DeleteBufferPool()
+{
+    delete g_bufferPool;
+    g_bufferPool = nullptr;
+}
+
 } // namespace
 
 PDXWEngineFactory PDXWDefaultEngineFactory()
 {
     PDXWEngineFactory f{};
     f.createApplication = [] { return static_cast<PRTApplication*>(nullptr); };
-    f.createModelManager = Make<PRTResourceManager>;
-    f.createTextureManager = Make<PRTResourceManager>;
+    // The model objects come from the model layer; until it is in, no model loads.
+    f.createModelManager = []
+    { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(nullptr)); };
+    f.createTextureManager = []
+    { return static_cast<PRTResourceManager*>(Make<PDXWTextureManager>()); };
     f.createShaderManager = Nothing;
     f.deleteShaderManager = Nothing;
     f.createSoundSystem = [] { return static_cast<PRTSoundSystem*>(Make<PDXWSoundSystem>()); };
     f.createMoviePlayer = Make<PRTMoviePlayer>;
-    f.createRenderDevice = Make<PRTRenderDevice>;
-    f.createBufferPool = Nothing;
-    f.deleteBufferPool = Nothing;
+    f.createRenderDevice = [] { return static_cast<PRTRenderDevice*>(Make<PDXRenderDevice>()); };
+    f.createBufferPool = CreateBufferPool;
+    f.deleteBufferPool = DeleteBufferPool;
     f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
     f.createFont = [] { return static_cast<PRTFont*>(nullptr); };
     f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
-    f.viewportWindow = [](PRTViewport*) { return static_cast<HWND>(nullptr); };
-    f.viewportActive = [](PRTViewport*) { return true; };
+    f.viewportWindow = [](PRTViewport* viewport)
+    {
+        auto* dx = dynamic_cast<PDXViewport*>(viewport);
+        return dx ? dx->GetWindow() : static_cast<HWND>(nullptr);
+    };
+    f.viewportActive = [](PRTViewport* viewport)
+    {
+        auto* window = dynamic_cast<PDXWViewport*>(viewport);
+        return !window || window->IsActive();
+    };
     return f;
 }
 
