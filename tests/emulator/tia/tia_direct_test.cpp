@@ -1,0 +1,188 @@
+// Register timing driven straight through the bus at chosen cycles, without running a program:
+// frame line L is row L - 38 of the first frame after reset.
+#include "support/emumachine_console.h"
+
+#include "TIA.h"
+
+#include <gtest/gtest.h>
+
+using emumachine::Console;
+using emumachine::Program;
+
+namespace
+{
+enum : u8
+{
+    NUSIZ0 = 0x04,
+    COLUP0 = 0x06,
+    COLUPF = 0x08,
+    COLUBK = 0x09,
+    CTRLPF = 0x0A,
+    PF0 = 0x0D,
+    PF1 = 0x0E,
+    RESP0 = 0x10,
+    RESM0 = 0x12,
+    RESBL = 0x14,
+    GRP0 = 0x1B,
+    ENAM0 = 0x1D,
+    ENABL = 0x1F,
+    RESMP0 = 0x28,
+};
+
+class TiaDirect : public ::testing::Test
+{
+protected:
+    Console console{Program({0x4C, 0x00, 0xF0})};
+    SystemBus& bus = console.machine().Bus();
+    TIA& tia = console.machine().Tia();
+
+    void SetUp() override
+    {
+        At(30, 0);
+        Poke(COLUBK, 0x80);
+        Poke(COLUPF, 0x1E);
+        Poke(COLUP0, 0x44);
+    }
+    // Moves the bus to processor cycle `cycle` of frame line `line`.
+    void At(u32 line, u32 cycle) { bus.AddCycles(line * 76 + cycle - bus.Cycles()); }
+    void Poke(u8 reg, u8 value) { bus.Poke(reg, value); }
+    std::string Row(u32 line, u8 colour)
+    {
+        tia.RenderUpTo(INT64_MAX);
+        return console.Spans(static_cast<int>(line - 38), colour);
+    }
+};
+
+struct PlayfieldDelay
+{
+    u32 cycle;
+    const char* spans;
+};
+
+class PlayfieldWriteDelay : public TiaDirect, public ::testing::WithParamInterface<PlayfieldDelay>
+{
+};
+} // namespace
+
+TEST_P(PlayfieldWriteDelay, DependsOnTheCycleWithinTheLine)
+{
+    // PF1 = $FF written over the right half: it shows from column 3 x cycle + delay - 68.
+    At(40, GetParam().cycle);
+    Poke(PF1, 0xFF);
+    EXPECT_EQ(Row(40, 0x1E), GetParam().spans);
+    EXPECT_EQ(Row(41, 0x1E), "16-47,96-127");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, PlayfieldWriteDelay,
+                         ::testing::Values(PlayfieldDelay{60, "116-127"},
+                                           PlayfieldDelay{61, "120-127"},
+                                           PlayfieldDelay{62, "120-127"},
+                                           PlayfieldDelay{63, "124-127"}));
+
+TEST_F(TiaDirect, LateReflectionWaitsForTheNextLine)
+{
+    At(39, 0);
+    Poke(PF0, 0x10);
+    At(40, 48); // line clock 144: at once
+    Poke(CTRLPF, 1);
+    At(41, 0);
+    Poke(CTRLPF, 0);
+    At(42, 50); // line clock 150: from the next line on
+    Poke(CTRLPF, 1);
+    EXPECT_EQ(Row(39, 0x1E), "0-3,80-83");
+    EXPECT_EQ(Row(40, 0x1E), "0-3,156-159");
+    EXPECT_EQ(Row(42, 0x1E), "0-3,80-83");
+    EXPECT_EQ(Row(43, 0x1E), "0-3,156-159");
+}
+
+TEST_F(TiaDirect, ResetsInHorizontalBlank)
+{
+    At(39, 5);
+    Poke(RESP0, 0);
+    Poke(GRP0, 0x80);
+    At(40, 5);
+    Poke(RESBL, 0);
+    Poke(ENABL, 2);
+    EXPECT_EQ(Row(39, 0x44), "3");
+    EXPECT_EQ(Row(41, 0x1E), "2");
+}
+
+TEST_F(TiaDirect, ResetDuringACopyFinishesItFirst)
+{
+    At(39, 37); // column 48
+    Poke(RESP0, 0);
+    Poke(GRP0, 0xFF);
+    At(40, 40); // column 52, inside the copy: it is drawn out, then hidden for the line
+    Poke(RESP0, 0);
+    At(42, 60); // column 112, away from the copy: the new position shows from the next line
+    Poke(RESP0, 0);
+    EXPECT_EQ(Row(40, 0x44), "48-55");
+    EXPECT_EQ(Row(41, 0x44), "57-64");
+    EXPECT_EQ(Row(42, 0x44), "57-64");
+    EXPECT_EQ(Row(43, 0x44), "117-124");
+}
+
+TEST_F(TiaDirect, UnlockedMissileJoinsItsPlayer)
+{
+    At(39, 5);
+    Poke(RESP0, 0); // player 0 at column 3
+    Poke(RESM0, 0);
+    Poke(ENAM0, 2);
+    Poke(RESMP0, 2); // locked: hidden
+    At(41, 0);
+    Poke(RESMP0, 0); // released at player + 4
+    At(43, 0);
+    Poke(NUSIZ0, 0x05); // double width: + 8
+    Poke(RESMP0, 2);
+    Poke(RESMP0, 0);
+    EXPECT_EQ(Row(40, 0x44), "");
+    EXPECT_EQ(Row(42, 0x44), "7");
+    EXPECT_EQ(Row(44, 0x44), "11");
+}
+
+TEST_F(TiaDirect, HmoveBlankOnlyEarlyInTheLine)
+{
+    At(40, 0);
+    Poke(0x2A, 0);
+    At(42, 30);
+    Poke(0x2A, 0);
+    EXPECT_EQ(Row(40, 0x00), "0-7");
+    EXPECT_EQ(Row(42, 0x00), "");
+}
+
+TEST_F(TiaDirect, Missile0SteppingAfterLateHmm0Write)
+{
+    At(39, 5);
+    Poke(RESM0, 0); // column 2
+    Poke(ENAM0, 2);
+    Poke(0x22, 0x70);
+    At(40, 3);
+    Poke(0x2A, 0); // HMOVE: 2 - 7 = 155
+    At(40, 24);    // 63 clocks later, nibble 7 -> 6: M0 steps at every line end
+    Poke(0x22, 0x60);
+    const char* expected[] = {"155", "122-123", "", "105", "87", "54-55"};
+    for (u32 i = 0; i < 6; ++i)
+        EXPECT_EQ(Row(40 + i, 0x44), expected[i]) << "line " << 40 + i;
+}
+
+TEST(TiaOverlay, MessageIsDrawnForItsFrames)
+{
+    Console console(emumachine::LoadTestRom("sound"));
+    console.Run(3);
+    // The sound program's rows are all background $0E.
+    ASSERT_EQ(console.Count(182, 0x0E), 160);
+    console.frames().ShowMessage("ok 1", 2);
+    std::vector<int> overlay;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        console.Run(1);
+        int pixels = 0;
+        for (int row = 0; row < 210; ++row)
+            pixels += console.Count(row, 0x44);
+        overlay.push_back(pixels);
+    }
+    // "O", "K" and "1" in colour $44, the blank only advancing; gone after two frames.
+    EXPECT_GT(overlay[0], 20);
+    EXPECT_EQ(overlay[1], overlay[0]);
+    EXPECT_EQ(overlay[2], 0);
+}
