@@ -47,7 +47,13 @@ public:
             while (position_ >= blockFrames_)
             {
                 position_ -= blockFrames_;
-                Fetch();
+                if (ended_ || !Fetch())
+                {
+                    // The callback ended the stream: its last block is not played.
+                    ended_ = true;
+                    position_ = blockFrames_;
+                    return i;
+                }
             }
             const int i0 = static_cast<int>(position_);
             const int i1 = std::min(i0 + 1, blockFrames_ - 1);
@@ -61,11 +67,17 @@ public:
 
     int LengthBytes() override { return length_; }
 
-private:
-    void Fetch()
+    void Rewind() override
     {
-        if (callback_)
-            callback_(this, block_.data(), length_, param_);
+        ended_ = false;
+        position_ = blockFrames_;
+    }
+
+private:
+    bool Fetch()
+    {
+        if (!callback_ || !callback_(this, block_.data(), length_, param_))
+            return false;
         const int channels = stereo_ ? 2 : 1;
         for (int f = 0; f < blockFrames_; ++f)
         {
@@ -88,6 +100,7 @@ private:
                 frames_[f * 2 + c] = v;
             }
         }
+        return true;
     }
 
     FSOUND_STREAMCALLBACK callback_;
@@ -101,6 +114,7 @@ private:
     std::vector<float> frames_;
     int blockFrames_ = 0;
     double position_ = 0.0;
+    bool ended_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

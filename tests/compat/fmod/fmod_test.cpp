@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -304,10 +306,37 @@ TEST_F(ManualMixer, UserStreamIsPulledInWholeBlocks)
     EXPECT_FALSE(FSOUND_Stream_Close(s));
 }
 
+int g_blocksLeft = 0;
+
+signed char FillUntilDone(FSOUND_STREAM*, void* buffer, int length, int)
+{
+    std::memset(buffer, 255, static_cast<std::size_t>(length));
+    return g_blocksLeft-- > 0 ? 1 : 0;
+}
+
+TEST_F(ManualMixer, UserStreamEndsWhenItsCallbackSaysSo)
+{
+    g_blocksLeft = 2;
+    FSOUND_STREAM* s = FSOUND_Stream_Create(FillUntilDone, 1000, 0xA8, kRate, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(FSOUND_Stream_Play(14, s), 14);
+    const auto out = Mix(3000);
+    EXPECT_GT(out[1999 * 2], 30000);
+    EXPECT_EQ(out[2000 * 2], 0);
+    EXPECT_FALSE(FSOUND_IsPlaying(14));
+
+    g_blocksLeft = 1; // a stopped stream plays again from a fresh block
+    ASSERT_TRUE(FSOUND_Stream_Stop(s));
+    ASSERT_EQ(FSOUND_Stream_Play(14, s), 14);
+    EXPECT_GT(Mix(10)[0], 30000);
+    FSOUND_Stream_Close(s);
+}
+
 TEST(AudioDevice, UserStreamIsPulledOnTheAudioThread)
 {
     ResetLog();
-    ASSERT_TRUE(FSOUND_Init(kRate, 16, 0));
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // headless unless the caller chose a driver
+    ASSERT_TRUE(FSOUND_Init(kRate, 16, 0)) << SDL_GetError();
     FSOUND_STREAM* s = FSOUND_Stream_Create(FillRamp, 1581, 0xA8, kRate, 40);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(FSOUND_Stream_Play(14, s), 14);

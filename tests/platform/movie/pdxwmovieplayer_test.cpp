@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -24,6 +25,7 @@ class MoviePlayer : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0); // headless unless the caller chose a driver
         dir_ = new iotest::ScratchDir;
         const std::string pattern = "-f lavfi -i testsrc=size=160x120:rate=25:duration=";
         const std::string tone = " -f lavfi -i sine=frequency=1000:duration=";
