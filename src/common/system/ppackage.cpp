@@ -41,6 +41,13 @@ Entry ParseEntry(const u8* p)
             LoadLe32(p + 12), LoadLe32(p + 16), reinterpret_cast<const char*>(p + 20)};
 }
 
+// The padded slot of a directory size, without the wrap to 0 that SlotSize has near 4 GiB.
+u64 DirectorySlot(u32 size)
+{
+    return (static_cast<u64>(size) & ~static_cast<u64>(PPackage::kSlotAlignment - 1)) +
+           PPackage::kSlotAlignment;
+}
+
 bool NameUsable(const char* name)
 {
     return name[0] != '\0' && std::memchr(name, 0, PPackage::kNameSize) != nullptr;
@@ -160,8 +167,8 @@ bool PPackage::CheckDirectory(const Header& header, const u8* directory, u32 dir
         const Entry e = ParseEntry(directory + i * kEntrySize);
         stored += e.stored;
         unpacked += e.unpacked;
-        storedSlots += SlotSize(e.stored);
-        unpackedSlots += SlotSize(e.unpacked);
+        storedSlots += DirectorySlot(e.stored);
+        unpackedSlots += DirectorySlot(e.unpacked);
     }
     if (stored != w[2] || unpacked != w[3] || storedSlots != w[8])
         return false;
@@ -175,7 +182,7 @@ bool PPackage::AllocateDataArea(const Header& header, const u8* directory)
 {
     u64 bytes = 0;
     for (u32 i = 0; i < header.words[1]; ++i)
-        bytes += SlotSize(ParseEntry(directory + i * kEntrySize).unpacked);
+        bytes += DirectorySlot(ParseEntry(directory + i * kEntrySize).unpacked);
     if (bytes > kMaxDataArea)
         return Fail(ERROR_ALLOC);
     if (bytes == 0)
@@ -225,9 +232,11 @@ void PPackage::ReadDirectory(const Header& header, const u8* directory, const u8
     for (u32 i = 0; i < w[1]; ++i)
     {
         const Entry e = ParseEntry(directory + i * kEntrySize);
-        // Damaged entries are left out; the cursors still step over them.
+        // Damaged entries are left out; the cursors still step over them. A record's buffer
+        // is a SlotSize block, so its unpacked size must stay far from the wrap.
         bool usable = NameUsable(e.name) && e.method <= PCODEC_LZSS && e.offset >= base &&
-                      static_cast<u64>(e.offset) + e.stored <= m_fileSize;
+                      static_cast<u64>(e.offset) + e.stored <= m_fileSize &&
+                      e.unpacked <= kMaxDataArea;
         PPackageRecord record;
         record.unpackedSize = e.unpacked;
         record.storedSize = e.stored;
@@ -246,7 +255,7 @@ void PPackage::ReadDirectory(const Header& header, const u8* directory, const u8
                          Unpack(packed + packedAt, e.stored, e.method, target, e.unpacked);
             record.data = target;
         }
-        slot += SlotSize(e.unpacked);
+        slot += DirectorySlot(e.unpacked);
         packedAt += e.stored;
         if (usable)
             m_directory.Insert(PString(record.name), record, false);

@@ -256,6 +256,32 @@ TEST_F(PPackageTest, DamagedEntriesAreLeftOut)
     }
 }
 
+TEST_F(PPackageTest, UnpackedSizeNearFourGigabytesIsLeftOut)
+{
+    // Its padded slot would wrap to 0 bytes; the sums still agree with the header.
+    const std::vector<PackEntry> entries = {{"a.bin", Data(10, 5)}, {"b.bin", Data(20, 6)}};
+    for (u32 method = 0; method <= 3; ++method)
+    {
+        Bytes file = BuildPackage(entries, method);
+        const u32 huge = 0xFFFFFFC0u;
+        frest::SetPackWord(file, 12, frest::PackWord(file, 12) - 10 + huge);
+        frest::SetPackWord(file, 64 + 8, huge);
+        for (u32 mode : {0u, 1u})
+        {
+            PPackage pkg;
+            ASSERT_TRUE(pkg.Open(Write("h.pkg", file).c_str(), mode)) << method << "/" << mode;
+            EXPECT_FALSE(pkg.Exists("a.bin")) << method << "/" << mode;
+            EXPECT_EQ(Entry(pkg, "b.bin"), entries[1].bytes) << method << "/" << mode;
+        }
+        // An image lays every entry out in its data area, which cannot hold this one.
+        PPackage image;
+        EXPECT_FALSE(image.Open(Write("h.pkg", file).c_str(), PPackage::MODE_IMAGE)) << method;
+        EXPECT_FALSE(image.Exists("b.bin")) << method;
+        PPackage memory;
+        EXPECT_FALSE(memory.OpenImage(Image(file), static_cast<u32>(file.size()), true)) << method;
+    }
+}
+
 TEST_F(PPackageTest, CorruptPackedBytesLoseOnlyTheirEntry)
 {
     const std::vector<PackEntry> entries = SampleEntries();
