@@ -597,16 +597,44 @@ void TIA::DrawPixels(u32 count, u32 column)
     const u8* m0 = row(OBJ_M0, kM0);
     const u8* m1 = row(OBJ_M1, kM1);
     const u8* bl = row(OBJ_BL, kBL);
+    const u16* collisionTable = tables.collision;
     const u8 g0 = mShownGrp[0];
     const u8 g1 = mShownGrp[1];
+    // Locals, so that the stores through out (a byte pointer) force no reloads.
+    const u8 colours[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
+    u8* __restrict dst = out;
     u16 collisions = mCollisions;
-    for (u32 c = column; c < end; ++c)
+    const u64 g0x8 = g0 * 0x0101010101010101ull;
+    const u64 g1x8 = g1 * 0x0101010101010101ull;
+    auto word = [](const u8* p)
     {
-        const u8 b = static_cast<u8>(((pf[c] & playfield) ? kPF : 0) | (bl[c] & kBL) |
-                                     ((g1 & p1[c]) ? kP1 : 0) | (m1[c] & kM1) |
-                                     ((g0 & p0[c]) ? kP0 : 0) | (m0[c] & kM0));
-        collisions |= tables.collision[b];
-        *out++ = mColor[mPriority[c >= 80][b | mode]];
+        u64 w;
+        std::memcpy(&w, p, sizeof(w));
+        return w;
+    };
+    u32 c = column;
+    for (u32 half = c >= 80 ? 1 : 0; half < 2 && c < end; ++half)
+    {
+        const u8* priority = mPriority[half] + mode;
+        const u8 pfColour = colours[priority[kPF]];
+        const u32 stop = half == 0 ? std::min(end, 80u) : end;
+        while (c < stop)
+        {
+            // Eight columns without any object pixel: only the playfield decides.
+            if (c + 8 <= stop && ((word(m0 + c) | word(m1 + c) | word(bl + c) |
+                                   (word(p0 + c) & g0x8) | (word(p1 + c) & g1x8)) == 0))
+            {
+                for (u32 k = 0; k < 8; ++k, ++c)
+                    *dst++ = (pf[c] & playfield) ? pfColour : colours[0];
+                continue;
+            }
+            const u32 b = (static_cast<u32>((pf[c] & playfield) != 0) << 5) | (bl[c] & kBL) |
+                          (static_cast<u32>((g1 & p1[c]) != 0) << 2) | (m1[c] & kM1) |
+                          static_cast<u32>((g0 & p0[c]) != 0) | (m0[c] & kM0);
+            collisions |= collisionTable[b];
+            *dst++ = colours[priority[b]];
+            ++c;
+        }
     }
     mCollisions = collisions;
 }
