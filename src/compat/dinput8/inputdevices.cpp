@@ -265,7 +265,7 @@ void DeviceHub::Dispatch(const SDL_Event& event)
                 sink->OnDeviceLost();
             if (!fake_)
             {
-                // Closing later from Service would race with SDL reusing the instance.
+                // SDL puts off the close while it is updating its joysticks.
                 if (e->handle && e->desc.kind == Kind::Gamepad)
                     SDL_GameControllerClose(static_cast<SDL_GameController*>(e->handle));
                 else if (e->handle)

@@ -344,7 +344,8 @@ private:
         {
             target = name_;
             av_dict_set(&options, "icy", "1", 0);
-            av_dict_set(&options, "rw_timeout", "30000000", 0);
+            // Sockets give up after 10 s; the caller's own time-out closes the stream sooner.
+            av_dict_set(&options, "rw_timeout", "10000000", 0);
             av_dict_set(&options, "reconnect", "0", 0);
         }
         else
