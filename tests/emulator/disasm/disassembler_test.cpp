@@ -1,8 +1,11 @@
 // One line per addressing mode, branch targets, invalid opcodes and register access.
 #include "support/emucpu_flatram.h"
 
+#include "Cartridge.h"
+#include "CartridgeProperties.h"
 #include "Cpu6502Low.h"
 #include "Disassembler6502.h"
+#include "Machine.h"
 #include "SystemBus.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +82,22 @@ TEST(Disassembler, ReadsThroughTheBusAndReachesTheRegisters)
     EXPECT_EQ(dis.SP(), 0x80);
     EXPECT_EQ(dis.PC(), 0xF123);
     EXPECT_EQ(dis.Status(), 0xE3);
+}
+
+TEST(Disassembler, ReadingAHotspotSwitchesTheBank)
+{
+    std::vector<u8> image(8192);
+    for (u32 i = 0; i < image.size(); ++i)
+        image[i] = static_cast<u8>(i / 4096);
+    CartridgeProperties props(Machine::DefaultProperties());
+    props.Set("Cartridge.Type", "F8");
+    SystemBus bus(13, 6);
+    bus.AttachDevice(Cartridge::Create(image.data(), 8192, props).release());
+    bus.Reset();
+    Disassembler6502 dis(&bus);
+    char text[32];
+    EXPECT_EQ(bus.Peek(0x1000), 1);
+    // The operand byte of an instruction at 0x1FF7 is the hotspot 0x1FF8.
+    dis.Disassemble(0x1FF7, text);
+    EXPECT_EQ(bus.Peek(0x1000), 0);
 }

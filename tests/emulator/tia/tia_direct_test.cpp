@@ -2,6 +2,7 @@
 // frame line L is row L - 38 of the first frame after reset.
 #include "support/emumachine_console.h"
 
+#include "Cpu6502.h"
 #include "TIA.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,25 @@ TEST_F(TiaDirect, Missile0SteppingAfterLateHmm0Write)
     const char* expected[] = {"155", "122-123", "", "105", "87", "54-55"};
     for (u32 i = 0; i < 6; ++i)
         EXPECT_EQ(Row(40 + i, 0x44), expected[i]) << "line " << 40 + i;
+}
+
+TEST_F(TiaDirect, IdleVsyncSurvivesRebasedFrames)
+{
+    // Many long frames rebase every stamp; a VSYNC clear without a set must still not end a
+    // frame, while a set and a clear a line later still does.
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        bus.AddCycles(1000000000);
+        bus.ResetCycles();
+    }
+    Cpu6502* cpu = bus.Processor();
+    At(10, 0);
+    Poke(0x00, 0x00);
+    EXPECT_EQ(cpu->ExecutionStatus() & Cpu6502::kStopRequested, 0);
+    Poke(0x00, 0x02);
+    At(11, 0);
+    Poke(0x00, 0x00);
+    EXPECT_NE(cpu->ExecutionStatus() & Cpu6502::kStopRequested, 0);
 }
 
 TEST(TiaOverlay, MessageIsDrawnForItsFrames)
