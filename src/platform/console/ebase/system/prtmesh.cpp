@@ -53,6 +53,36 @@ bool Allocate(PRTMeshList& list, u32 format, u32 vertexCount, u32 indexCount, Me
     return true;
 }
 
+// A new list holding the vertex and index storage of one mesh; null when either cannot be had.
+PRTMeshList* NewMesh(u32 format, u32 vertexCount, u32 indexCount, MeshData& out)
+{
+    auto* list = new (std::nothrow) PRTMeshList;
+    if (list != nullptr && !Allocate(*list, format, vertexCount, indexCount, out))
+    {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+// Two triangles per cell of a grid of rows x columns cells whose vertex rows hold columns + 1
+// vertices each.
+void WriteGridIndices(u16* ix, u32 rows, u32 columns)
+{
+    for (u32 r = 0; r < rows; ++r)
+        for (u32 c = 0; c < columns; ++c)
+        {
+            const u16 a = static_cast<u16>(r * (columns + 1) + c);
+            const u16 b = static_cast<u16>(a + columns + 1);
+            *ix++ = a;
+            *ix++ = b;
+            *ix++ = static_cast<u16>(a + 1);
+            *ix++ = static_cast<u16>(a + 1);
+            *ix++ = b;
+            *ix++ = static_cast<u16>(b + 1);
+        }
+}
+
 } // namespace
 
 u8* PRTMeshList::AddBuffer(size_t bytes)
@@ -103,14 +133,11 @@ PRTMeshList* PRTMesh::Ring(u32 format, u32 segments, f32 innerRadius, f32 outerR
 {
     if (!Writable(format) || segments < 3 || segments > MAX_DIVISIONS)
         return nullptr;
-    auto* list = new (std::nothrow) PRTMeshList;
     MeshData data;
     const u32 count = 2 * (segments + 1);
-    if (list == nullptr || !Allocate(*list, format, count, 0, data))
-    {
-        delete list;
+    PRTMeshList* list = NewMesh(format, count, 0, data);
+    if (list == nullptr)
         return nullptr;
-    }
     for (u32 i = 0; i <= segments; ++i)
     {
         const f32 a = 2.0f * kPi * static_cast<f32>(i) / static_cast<f32>(segments);
@@ -136,13 +163,10 @@ PRTMeshList* PRTMesh::Sphere(u32 format, u32 segments, u32 rings, f32 radius)
     const u32 indexCount = 6 * segments * rings;
     if (count > 65536)
         return nullptr;
-    auto* list = new (std::nothrow) PRTMeshList;
     MeshData data;
-    if (list == nullptr || !Allocate(*list, format, count, indexCount, data))
-    {
-        delete list;
+    PRTMeshList* list = NewMesh(format, count, indexCount, data);
+    if (list == nullptr)
         return nullptr;
-    }
     u32 n = 0;
     for (u32 r = 0; r <= rings; ++r)
     {
@@ -159,19 +183,7 @@ PRTMeshList* PRTMesh::Sphere(u32 format, u32 segments, u32 rings, f32 radius)
                              g_meshColour);
         }
     }
-    u16* ix = data.indices;
-    for (u32 r = 0; r < rings; ++r)
-        for (u32 s = 0; s < segments; ++s)
-        {
-            const u16 a = static_cast<u16>(r * (segments + 1) + s);
-            const u16 b = static_cast<u16>(a + segments + 1);
-            *ix++ = a;
-            *ix++ = b;
-            *ix++ = static_cast<u16>(a + 1);
-            *ix++ = static_cast<u16>(a + 1);
-            *ix++ = b;
-            *ix++ = static_cast<u16>(b + 1);
-        }
+    WriteGridIndices(data.indices, rings, segments);
     Emit(list, RTMESH_INDEXED, data.vertices, format, count, data.indices, indexCount);
     return list;
 }
@@ -180,13 +192,10 @@ PRTMeshList* PRTMesh::Plane(u32 format, f32 width, f32 depth)
 {
     if (!Writable(format))
         return nullptr;
-    auto* list = new (std::nothrow) PRTMeshList;
     MeshData data;
-    if (list == nullptr || !Allocate(*list, format, 4, 0, data))
-    {
-        delete list;
+    PRTMeshList* list = NewMesh(format, 4, 0, data);
+    if (list == nullptr)
         return nullptr;
-    }
     const f32 hx = 0.5f * width, hz = 0.5f * depth;
     const f32 corners[4][4] = {{-hx, -hz, 0, 0}, {hx, -hz, 1, 0}, {hx, hz, 1, 1}, {-hx, hz, 0, 1}};
     for (u32 i = 0; i < 4; ++i)
@@ -213,13 +222,10 @@ PRTMeshList* PRTMesh::Grid(u32 format, u32 rows, u32 columns, f32 cellSize)
     const u32 indexCount = 6 * rows * columns;
     if (count > 65536)
         return nullptr;
-    auto* list = new (std::nothrow) PRTMeshList;
     MeshData data;
-    if (list == nullptr || !Allocate(*list, format, count, indexCount, data))
-    {
-        delete list;
+    PRTMeshList* list = NewMesh(format, count, indexCount, data);
+    if (list == nullptr)
         return nullptr;
-    }
     const f32 x0 = -0.5f * cellSize * static_cast<f32>(columns);
     const f32 z0 = -0.5f * cellSize * static_cast<f32>(rows);
     u32 n = 0;
@@ -231,19 +237,7 @@ PRTMeshList* PRTMesh::Grid(u32 format, u32 rows, u32 columns, f32 cellSize)
                                         static_cast<f32>(c) / static_cast<f32>(columns),
                                         static_cast<f32>(r) / static_cast<f32>(rows)),
                              g_meshColour);
-    u16* ix = data.indices;
-    for (u32 r = 0; r < rows; ++r)
-        for (u32 c = 0; c < columns; ++c)
-        {
-            const u16 a = static_cast<u16>(r * (columns + 1) + c);
-            const u16 b = static_cast<u16>(a + columns + 1);
-            *ix++ = a;
-            *ix++ = b;
-            *ix++ = static_cast<u16>(a + 1);
-            *ix++ = static_cast<u16>(a + 1);
-            *ix++ = b;
-            *ix++ = static_cast<u16>(b + 1);
-        }
+    WriteGridIndices(data.indices, rows, columns);
     Emit(list, RTMESH_INDEXED, data.vertices, format, count, data.indices, indexCount);
     return list;
 }
@@ -252,13 +246,10 @@ PRTMeshList* PRTMesh::Box(u32 format, f32 sizeX, f32 sizeY, f32 sizeZ)
 {
     if (!Writable(format))
         return nullptr;
-    auto* list = new (std::nothrow) PRTMeshList;
     MeshData data;
-    if (list == nullptr || !Allocate(*list, format, 24, 36, data))
-    {
-        delete list;
+    PRTMeshList* list = NewMesh(format, 24, 36, data);
+    if (list == nullptr)
         return nullptr;
-    }
     const f32 h[3] = {0.5f * sizeX, 0.5f * sizeY, 0.5f * sizeZ};
     u32 n = 0;
     u16* ix = data.indices;
