@@ -106,6 +106,7 @@ struct Window
     const char* xStart;
     const char* width;
     const char* height;
+    const char* yStart;
     u32 expectedX;
     u32 expectedWidth;
     u32 expectedHeight;
@@ -124,7 +125,7 @@ TEST_P(DisplayWindow, IsKeptInsideTheFrameBuffers)
     Console console(Program(code), {{"Display.XStart", w.xStart},
                                     {"Display.Width", w.width},
                                     {"Display.Height", w.height},
-                                    {"Display.YStart", "0"}});
+                                    {"Display.YStart", w.yStart}});
     TIA& tia = console.machine().Tia();
     EXPECT_EQ(static_cast<u32>(tia.XStart()), w.expectedX);
     EXPECT_EQ(tia.Width(), w.expectedWidth);
@@ -139,17 +140,19 @@ TEST_P(DisplayWindow, IsKeptInsideTheFrameBuffers)
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, DisplayWindow,
-    ::testing::Values(Window{"Default", "0", "160", "210", 0, 160, 210},
-                      Window{"Narrow", "8", "152", "100", 8, 152, 100},
+    ::testing::Values(Window{"Default", "0", "160", "210", "0", 0, 160, 210},
+                      Window{"Narrow", "8", "152", "100", "0", 8, 152, 100},
                       // XStart + Width past 160 falls back to the full width.
-                      Window{"PastTheEdge", "8", "160", "100", 0, 160, 100},
-                      Window{"NegativeStart", "-20", "160", "100", 0, 160, 100},
-                      Window{"ZeroWidth", "0", "0", "100", 0, 160, 100},
+                      Window{"PastTheEdge", "8", "160", "100", "0", 0, 160, 100},
+                      Window{"NegativeStart", "-20", "160", "100", "0", 0, 160, 100},
+                      Window{"ZeroWidth", "0", "0", "100", "0", 0, 160, 100},
                       // Heights are cut to what the 48,000-byte buffers hold.
-                      Window{"TallFullWidth", "0", "160", "400", 0, 160, 300},
-                      Window{"TallNarrow", "100", "60", "5000", 100, 60, 800},
-                      Window{"HugeHeight", "0", "160", "99999999999", 0, 160, 300},
-                      Window{"NegativeHeight", "0", "160", "-5", 0, 160, 0}),
+                      Window{"TallFullWidth", "0", "160", "400", "0", 0, 160, 300},
+                      Window{"TallNarrow", "100", "60", "5000", "0", 100, 60, 800},
+                      Window{"HugeHeight", "0", "160", "99999999999", "0", 0, 160, 300},
+                      // A low window of the greatest height.
+                      Window{"TallLowWindow", "0", "160", "300", "100", 0, 160, 300},
+                      Window{"NegativeHeight", "0", "160", "-5", "0", 0, 160, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HmoveBlank, FollowsTheProperty)
