@@ -325,7 +325,7 @@ TEST_F(Executors, TextureUpdateClampsToTheTextureRowByRow)
 
 TEST_F(Executors, OperationsWithoutHandlerAreNotCalled)
 {
-    static const u8 data[64] = {};
+    static const u8 data[144] = {};
     list.AlphaBlend(5, 6, 0, 0, 0, 0);
     list.TriList(data, 0, 2, 0); // a model operation: no handler
     list.Quad(data);

@@ -133,6 +133,7 @@ TEST_F(Managers, HandlesStartAtTwoAndCountReferences)
     EXPECT_EQ(manager.FindByName("good.rtm"), nullptr);
     EXPECT_EQ(manager.LoadByName("good.rtm"), 3u) << "loaded again with a new handle";
     EXPECT_EQ(FakeResource::loads, 2);
+    manager.Release(3);
 }
 
 TEST_F(Managers, NoObjectAndMissingFilesLeaveNoTrace)
