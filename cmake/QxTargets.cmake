@@ -67,7 +67,7 @@ function(qx_test_files name dir recurse deps)
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs})
+    add_executable(${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/headless_env.cpp")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${deps} qx_test_support GTest::gmock GTest::gtest
                           GTest::gtest_main)
@@ -77,6 +77,5 @@ function(qx_test_files name dir recurse deps)
         QX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QX_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

@@ -4,6 +4,7 @@
 #include "pdxwapplication.h"
 #include "pdxwfilehooks.h"
 #include "pdxwinputmanager.h"
+#include "pdxwmovieplayer.h"
 #include "pdxwresourcemanager.h"
 #include "pdxwsoundsystem.h"
 #include "pdxwviewport.h"
@@ -67,7 +68,7 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     f.createShaderManager = Nothing;
     f.deleteShaderManager = Nothing;
     f.createSoundSystem = [] { return static_cast<PRTSoundSystem*>(Make<PDXWSoundSystem>()); };
-    f.createMoviePlayer = Make<PRTMoviePlayer>;
+    f.createMoviePlayer = [] { return static_cast<PRTMoviePlayer*>(Make<PDXWMoviePlayer>()); };
     f.createRenderDevice = [] { return static_cast<PRTRenderDevice*>(Make<PDXRenderDevice>()); };
     f.createBufferPool = CreateBufferPool;
     f.deleteBufferPool = DeleteBufferPool;
