@@ -5,14 +5,13 @@
 #include <d3d8/d3d8memory.h>
 
 #include <png.h>
+#include <win32/path.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <jpeglib.h>
 #include <string>
-#include <strings.h>
 
 namespace
 {
@@ -595,67 +594,17 @@ bool QxDecodeImage(const BYTE* data, UINT size, QxImage& image)
     return QxDecodeTga(data, size, image);
 }
 
-namespace
-{
-// The path as spelled, or with each component matched ignoring case.
-std::string ResolvePath(std::string path)
-{
-    for (char& c : path)
-    {
-        if (c == '\\')
-        {
-            c = '/';
-        }
-    }
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        std::fclose(f);
-        return path;
-    }
-    std::string resolved = path[0] == '/' ? "/" : "";
-    size_t start = path[0] == '/' ? 1 : 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-        {
-            end = path.size();
-        }
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty())
-        {
-            std::string match = part;
-            if (DIR* dir = opendir(resolved.empty() ? "." : resolved.c_str()))
-            {
-                while (dirent* entry = readdir(dir))
-                {
-                    if (strcasecmp(entry->d_name, part.c_str()) == 0)
-                    {
-                        match = entry->d_name;
-                        break;
-                    }
-                }
-                closedir(dir);
-            }
-            if (!resolved.empty() && resolved.back() != '/')
-            {
-                resolved += '/';
-            }
-            resolved += match;
-        }
-        start = end + 1;
-    }
-    return resolved;
-}
-} // namespace
-
 bool QxReadImageFile(const char* path, std::vector<BYTE>& bytes)
 {
     if (!path || !*path)
     {
         return false;
     }
-    const std::string name = ResolvePath(path);
+    std::string name;
+    if (compat::ResolvePath(path, name) != compat::PathLookup::Found)
+    {
+        return false;
+    }
     FILE* f = std::fopen(name.c_str(), "rb");
     if (!f)
     {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -234,6 +236,24 @@ TEST_F(D3DX, CubeFromDdsOnly)
     EXPECT_EQ(*static_cast<const BYTE*>(lr.pBits), 5);
     out->UnlockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0);
     out->Release();
+
+    // From a file named with other letter case and "\\" separators.
+    char folder[] = "/tmp/qx_cube_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string stored = std::string(folder) + "/Sky.DDS";
+    FILE* f = std::fopen(stored.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(cube.data(), 1, cube.size(), f);
+    std::fclose(f);
+    std::string asked = std::string(folder) + "\\sky.dds";
+    out = nullptr;
+    EXPECT_EQ(D3DXCreateCubeTextureFromFile(dev, asked.c_str(), &out), D3D_OK);
+    if (out)
+    {
+        out->Release();
+    }
+    std::remove(stored.c_str());
+    rmdir(folder);
     cube.resize(cube.size() - 2);
     EXPECT_NE(D3DXCreateCubeTextureFromFileInMemory(dev, cube.data(),
                                                     static_cast<UINT>(cube.size()), &out),
