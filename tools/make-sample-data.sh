@@ -6,6 +6,21 @@ build="$1"
 run="$2"
 
 mkdir -p "$run/qx/data" "$run/qx/audio" "$run/qx/movies"
+
+# Until the settings program writes one, start in a window at the default mode.
+if [ ! -e "$run/qxpc.ini" ]; then
+    cat > "$run/qxpc.ini" <<'INI'
+[videomode]
+width=640
+height=480
+bitdepth=32
+fullscreen=0
+refresh=60
+depth=24
+stencil=0
+INI
+fi
+
 for t in "$build"/tools/*/make-*; do
     [ -x "$t" ] || continue
     "$t" "$run"
