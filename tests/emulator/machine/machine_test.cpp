@@ -11,6 +11,7 @@
 #include "KeyboardController.h"
 #include "PaddlesController.h"
 #include "TIA.h"
+#include "TIAPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST(Machine, ImageWithoutRecordGetsTheDefaults)
     EXPECT_EQ(typeid(m.RightController()), typeid(JoystickController));
     EXPECT_EQ(m.frameSource->Width(), 160u);
     EXPECT_EQ(m.frameSource->Height(), 210u);
+    EXPECT_EQ(m.frameSource->Palette(), NtscPalette);
     EXPECT_EQ(m.Tia().XStart(), 0);
     EXPECT_EQ(m.Tia().YStart(), 38);
     EXPECT_STREQ(m.Bus().Device(2)->Name(), "Cartridge4K");
