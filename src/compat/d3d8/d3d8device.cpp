@@ -1021,27 +1021,22 @@ bool GlDevice::Setup(const D3DPRESENT_PARAMETERS& params)
     }
     if (!p.Windowed)
     {
-        SDL_DisplayMode want{};
-        bool found = false;
-        const int modes = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < modes && !found; ++i)
+        // The display mode nearest the request; where the display has none, the desktop's
+        // mode, with the back buffer scaled into it at Present.
+        const SDL_DisplayMode want{0, static_cast<int>(p.BackBufferWidth),
+                                   static_cast<int>(p.BackBufferHeight),
+                                   static_cast<int>(p.FullScreen_RefreshRateInHz), nullptr};
+        SDL_DisplayMode closest{};
+        Uint32 flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_GetClosestDisplayMode(0, &want, &closest) && closest.w > 0 && closest.h > 0 &&
+            SDL_SetWindowDisplayMode(m_window, &closest) == 0)
         {
-            SDL_DisplayMode m{};
-            if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w == static_cast<int>(p.BackBufferWidth) &&
-                m.h == static_cast<int>(p.BackBufferHeight) &&
-                (p.FullScreen_RefreshRateInHz == 0 || m.refresh_rate == 0 ||
-                 m.refresh_rate == static_cast<int>(p.FullScreen_RefreshRateInHz)))
-            {
-                want = m;
-                found = true;
-            }
+            flag = SDL_WINDOW_FULLSCREEN;
         }
-        if (!found)
+        if (SDL_SetWindowFullscreen(m_window, flag) != 0)
         {
             return false;
         }
-        SDL_SetWindowDisplayMode(m_window, &want);
-        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
     }
     m_params = p;
     SDL_GL_MakeCurrent(m_window, m_context);
@@ -1333,8 +1328,27 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLint bw = static_cast<GLint>(m_params.BackBufferWidth);
     const GLint bh = static_cast<GLint>(m_params.BackBufferHeight);
-    m_gl.BlitFramebuffer(0, 0, bw, bh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                         (w == bw && h == bh) ? GL_NEAREST : GL_LINEAR);
+    // Scaled to fit the window with its proportions kept; the bars are black.
+    GLint dw = w, dh = h;
+    if (static_cast<long long>(w) * bh > static_cast<long long>(h) * bw)
+    {
+        dw = static_cast<GLint>(static_cast<long long>(h) * bw / bh);
+    }
+    else
+    {
+        dh = static_cast<GLint>(static_cast<long long>(w) * bh / bw);
+    }
+    const GLint dx = (w - dw) / 2, dy = (h - dh) / 2;
+    if (dw != w || dh != h)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    }
+    m_gl.BlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
+                         (dw == bw && dh == bh) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     return D3D_OK;

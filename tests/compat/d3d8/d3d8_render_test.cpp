@@ -203,23 +203,48 @@ TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
     ib->Release();
 }
 
-TEST(D3D8Device, FullScreenModeThatDoesNotExistIsRefused)
+TEST(D3D8Device, FullScreenKeepsTheRequestedBackBuffer)
 {
     GlDeviceWindow w;
     ASSERT_TRUE(w.Open(32, 32));
+    w.device->Release();
+    w.device = nullptr;
     D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 12345;
-    pp.BackBufferHeight = 77;
+    pp.BackBufferWidth = 800;
+    pp.BackBufferHeight = 600;
     pp.BackBufferFormat = D3DFMT_R5G6B5;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.Windowed = FALSE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D16;
-    IDirect3DDevice8* second = nullptr;
-    EXPECT_NE(w.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, w.Hwnd(),
-                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &second),
+    ASSERT_EQ(w.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, w.Hwnd(),
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &w.device),
               D3D_OK);
-    EXPECT_EQ(second, nullptr);
+    D3DDISPLAYMODE mode{};
+    w.device->GetDisplayMode(&mode);
+    EXPECT_EQ(mode.Width, 800u);
+    EXPECT_EQ(mode.Height, 600u);
+    w.device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 200, 0), 1.0f, 0);
+    EXPECT_EQ(w.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_TRUE(w.Read());
+    EXPECT_TRUE(GlDeviceWindow::Near(w.At(799, 599), {0, 200, 0, 255}));
+}
+
+TEST(D3D8Device, WindowWithoutGlIsRefused)
+{
+    GlDeviceWindow w;
+    ASSERT_TRUE(w.Open(16, 16));
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    IDirect3DDevice8* device = nullptr;
+    EXPECT_EQ(w.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(plain),
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device, nullptr);
+    SDL_DestroyWindow(plain);
 }
 
 TEST(D3D8Device, PalettisedTexturesAreNotOffered)
