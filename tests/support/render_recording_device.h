@@ -76,6 +76,7 @@ public:
     std::vector<std::vector<std::uint8_t>> upData;
     RecordingD3D* d3d;
     bool refuseBuffers = false;
+    HRESULT cooperative = D3D_OK; // what TestCooperativeLevel answers
     DWORD renderStates[D3DRS_MAX] = {};
     DWORD stageStates[D3DTSS_MAX] = {};
     IDirect3DBaseTexture8* textures[8] = {};
@@ -105,7 +106,7 @@ public:
         return false;
     }
 
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT TestCooperativeLevel() override { return cooperative; }
     HRESULT GetDirect3D(IDirect3D8** out) override
     {
         d3d->AddRef();
