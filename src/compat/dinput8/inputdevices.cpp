@@ -192,6 +192,16 @@ void DeviceHub::Detach(std::size_t index, DeviceSink* sink)
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
+DeviceHub::Entry* DeviceHub::FirstOfKind(Kind kind)
+{
+    for (Entry& e : entries_)
+    {
+        if (e.desc.kind == kind)
+            return &e;
+    }
+    return nullptr;
+}
+
 DeviceHub::Entry* DeviceHub::EntryOfJoystick(std::int32_t instance)
 {
     for (Entry& e : entries_)
@@ -213,27 +223,13 @@ void DeviceHub::Dispatch(const SDL_Event& event)
     case SDL_KEYUP:
         if (event.key.repeat)
             return;
-        for (Entry& e : entries_)
-        {
-            if (e.desc.kind == Kind::Keyboard)
-            {
-                target = &e;
-                break;
-            }
-        }
+        target = FirstOfKind(Kind::Keyboard);
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
-        for (Entry& e : entries_)
-        {
-            if (e.desc.kind == Kind::Mouse)
-            {
-                target = &e;
-                break;
-            }
-        }
+        target = FirstOfKind(Kind::Mouse);
         break;
     case SDL_JOYAXISMOTION:
     case SDL_JOYBUTTONDOWN:

@@ -93,6 +93,7 @@ private:
     void OpenPad(int deviceIndex);
     void ClosePads();
     Entry* EntryOfJoystick(std::int32_t instance);
+    Entry* FirstOfKind(Kind kind);
 
     std::recursive_mutex lock_;
     bool started_ = false;
