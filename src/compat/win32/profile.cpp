@@ -291,7 +291,8 @@ DWORD CopyList(const std::vector<std::string_view>& names, LPSTR buffer, DWORD s
     {
         if (used + name.size() + 1 > size - 1)
         {
-            std::size_t room = size - 2 - used;
+            // `used` may already reach size - 1, when the previous name just fitted.
+            std::size_t room = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(buffer + used, name.data(), room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -113,6 +114,35 @@ TEST_F(ProfileTest, TruncatesAndListsNames)
     n = GetPrivateProfileStringA(nullptr, nullptr, "", small, sizeof small, File().c_str());
     EXPECT_EQ(n, 6u);
     EXPECT_EQ(std::string(small, 8), std::string("VideoM\0\0", 8));
+}
+
+TEST_F(ProfileTest, NameListIsCutInsideBuffersOfEverySize)
+{
+    const std::string whole("VideoMode\0radio\0videomode\0", 26);
+    for (DWORD size = 1; size <= whole.size() + 4; ++size)
+    {
+        // Heap buffer of the exact size, so that a write past it is seen.
+        std::vector<char> buf(size, 'X');
+        DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf.data(), size, File().c_str());
+        SCOPED_TRACE(size);
+        if (size > whole.size())
+        {
+            EXPECT_EQ(n, whole.size());
+            EXPECT_EQ(std::string(buf.data(), n + 1), whole + '\0');
+        }
+        else if (size >= 2)
+        {
+            EXPECT_EQ(n, size - 2);
+            EXPECT_EQ(std::string(buf.data(), n), whole.substr(0, n));
+            EXPECT_EQ(buf[size - 2], '\0');
+            EXPECT_EQ(buf[size - 1], '\0');
+        }
+        else
+        {
+            EXPECT_EQ(n, 0u);
+            EXPECT_EQ(buf[0], '\0');
+        }
+    }
 }
 
 TEST_F(ProfileTest, WritesInPlaceAndAppends)
