@@ -434,7 +434,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (!ResolveFile(fileName, path))
         return FALSE;
     Profile profile;
-    Load(path, profile);
+    struct stat st;
+    if (!Load(path, profile) && stat(path.c_str(), &st) == 0)
+        return FALSE; // there, but not a profile this reads: rewriting it would lose it
 
     std::size_t header = 0;
     std::size_t end = 0;

@@ -212,6 +212,17 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotWritten)
     EXPECT_EQ(dir.Read("qxpc.ini"), kSample);
 }
 
+TEST_F(ProfileTest, FileTooLargeToReadIsNotOverwritten)
+{
+    std::string big = "[videomode]\r\nwidth=640\r\n";
+    big += std::string(5u << 20, ';');
+    ASSERT_TRUE(dir.Write("big.ini", big));
+    std::string path = dir / "big.ini";
+    EXPECT_FALSE(WritePrivateProfileStringA("videomode", "width", "800", path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("videomode", nullptr, nullptr, path.c_str()));
+    EXPECT_TRUE(dir.Read("big.ini") == big);
+}
+
 TEST_F(ProfileTest, StructFormRoundTripsAndRejectsDamage)
 {
     const BYTE guid[16] = {0x78, 0x56, 0x34, 0x12, 0x34, 0x12, 0x78, 0x56,
