@@ -266,7 +266,11 @@ public:
 
     void Shutdown() override
     {
-        abort_ = true;
+        {
+            // Set under the lock so a worker between its wait test and its wait still wakes.
+            std::lock_guard<std::mutex> guard(lock_);
+            abort_ = true;
+        }
         wake_.notify_all();
         if (worker_.joinable())
             worker_.join();
