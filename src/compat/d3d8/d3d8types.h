@@ -2,55 +2,9 @@
 // Values are Direct3D 8's own, since command records and settings carry them.
 #pragma once
 
-#include <cstdint>
+#include <win32/windef.h>
 
-#ifndef QX_WIN32_BASIC_TYPES
-#define QX_WIN32_BASIC_TYPES
-typedef std::uint8_t BYTE;
-typedef std::uint16_t WORD;
-typedef std::uint32_t DWORD;
-typedef std::int32_t LONG;
-typedef std::uint32_t ULONG;
-typedef int INT;
-typedef unsigned int UINT;
-typedef int BOOL;
-typedef float FLOAT;
-typedef std::int32_t HRESULT;
-typedef struct HWND__* HWND;
-typedef void* HANDLE;
-struct RECT
-{
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-struct POINT
-{
-    LONG x;
-    LONG y;
-};
-struct PALETTEENTRY
-{
-    BYTE peRed;
-    BYTE peGreen;
-    BYTE peBlue;
-    BYTE peFlags;
-};
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-#define S_OK ((HRESULT)0)
-#define E_FAIL ((HRESULT)0x80004005u)
-#define E_NOTIMPL ((HRESULT)0x80004001u)
-#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
-#define E_INVALIDARG ((HRESULT)0x80070057u)
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-#endif
+#include <cstdint>
 
 typedef DWORD D3DCOLOR;
 
