@@ -9,10 +9,6 @@
 #define CALLBACK
 #define APIENTRY
 
-// The d3d8 layer's own header may declare this basic set first; the guard keeps one
-// definition whichever header comes first.
-#ifndef QX_WIN32_BASIC_TYPES
-#define QX_WIN32_BASIC_TYPES
 typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
@@ -57,7 +53,6 @@ struct PALETTEENTRY
 #define E_INVALIDARG ((HRESULT)0x80070057u)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
-#endif
 
 #ifndef S_FALSE
 #define S_FALSE ((HRESULT)1)
