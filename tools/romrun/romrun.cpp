@@ -326,7 +326,8 @@ int Run(const Options& opt)
             }
         }
         TiaSound::Process(buffer.data(), kSamplesPerFrame);
-        samples.insert(samples.end(), buffer.begin(), buffer.end());
+        if (!opt.wav.empty())
+            samples.insert(samples.end(), buffer.begin(), buffer.end());
     }
     if (status == 0 && !opt.wav.empty() && !WriteWav(opt.wav, samples))
     {
@@ -415,6 +416,9 @@ int main(int argc, char** argv)
     }
     if (opt.image.empty())
         return Usage("no image given");
+    // The WAV header counts the data bytes in 32 bits.
+    if (!opt.wav.empty() && opt.frames > (UINT32_MAX - 36) / kSamplesPerFrame)
+        return Usage("--wav holds at most 8149842 frames");
     const int status = Run(opt);
     Machine::ReleaseDefaultProperties();
     return status;

@@ -145,5 +145,8 @@ TEST_F(RomrunTool, FailuresExitWithAMessage)
 
     EXPECT_EQ(Romrun(Rom("f8") + " --press nothing@3").status, 1);
     EXPECT_EQ(Romrun(Rom("f8") + " --frames -2").status, 1);
+    // More sound than a WAV header can count.
+    EXPECT_EQ(Romrun(Rom("f8") + " --frames 8149843 --wav " + (dir / "long.wav").string()).status,
+              1);
     EXPECT_EQ(Romrun(Rom("f8") + " --press reset@2-4 p0-fire=1@1 24=500000@1").status, 0);
 }
