@@ -366,35 +366,23 @@ HRESULT QxMemoryCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
     return hr;
 }
 
-namespace
+template <class Interface>
+HRESULT QxMemoryBuffer<Interface>::Lock(UINT offset, UINT size, BYTE** data, DWORD)
 {
-HRESULT LockRange(std::vector<BYTE>& data, bool& locked, UINT offset, UINT size, BYTE** out)
-{
-    if (!out || locked || offset > data.size())
+    if (!data || m_locked || offset > m_data.size())
     {
         return D3DERR_INVALIDCALL;
     }
-    if (size != 0 && size > data.size() - offset)
+    if (size != 0 && size > m_data.size() - offset)
     {
         return D3DERR_INVALIDCALL;
     }
-    *out = data.data() + offset;
-    locked = true;
+    *data = m_data.data() + offset;
+    m_locked = true;
     return D3D_OK;
 }
-} // namespace
 
-QxMemoryVertexBuffer::QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : m_data(length, 0), m_usage(usage), m_fvf(fvf), m_pool(pool)
-{
-}
-
-HRESULT QxMemoryVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD)
-{
-    return LockRange(m_data, m_locked, offset, size, data);
-}
-
-HRESULT QxMemoryVertexBuffer::Unlock()
+template <class Interface> HRESULT QxMemoryBuffer<Interface>::Unlock()
 {
     if (!m_locked)
     {
@@ -402,6 +390,14 @@ HRESULT QxMemoryVertexBuffer::Unlock()
     }
     m_locked = false;
     return D3D_OK;
+}
+
+template class QxMemoryBuffer<IDirect3DVertexBuffer8>;
+template class QxMemoryBuffer<IDirect3DIndexBuffer8>;
+
+QxMemoryVertexBuffer::QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : QxMemoryBuffer(length, usage, pool), m_fvf(fvf)
+{
 }
 
 HRESULT QxMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
@@ -415,23 +411,8 @@ HRESULT QxMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 }
 
 QxMemoryIndexBuffer::QxMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : m_data(length, 0), m_usage(usage), m_format(format), m_pool(pool)
+    : QxMemoryBuffer(length, usage, pool), m_format(format)
 {
-}
-
-HRESULT QxMemoryIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD)
-{
-    return LockRange(m_data, m_locked, offset, size, data);
-}
-
-HRESULT QxMemoryIndexBuffer::Unlock()
-{
-    if (!m_locked)
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    m_locked = false;
-    return D3D_OK;
 }
 
 HRESULT QxMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

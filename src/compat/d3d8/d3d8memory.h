@@ -108,44 +108,49 @@ private:
     std::uint32_t m_revision = 0;
 };
 
-class QxMemoryVertexBuffer : public QxRefCounted<IDirect3DVertexBuffer8>
+// The bytes and lock of a vertex or index buffer; Lock hands out a range inside them only.
+template <class Interface> class QxMemoryBuffer : public QxRefCounted<Interface>
 {
 public:
-    QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
     HRESULT Unlock() override;
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
     const BYTE* Data() const { return m_data.data(); }
     UINT Length() const { return static_cast<UINT>(m_data.size()); }
     bool IsLocked() const { return m_locked; }
 
-private:
+protected:
+    QxMemoryBuffer(UINT length, DWORD usage, D3DPOOL pool)
+        : m_data(length, 0), m_usage(usage), m_pool(pool)
+    {
+    }
+
     std::vector<BYTE> m_data;
     DWORD m_usage;
-    DWORD m_fvf;
     D3DPOOL m_pool;
     bool m_locked = false;
 };
 
-class QxMemoryIndexBuffer : public QxRefCounted<IDirect3DIndexBuffer8>
+class QxMemoryVertexBuffer : public QxMemoryBuffer<IDirect3DVertexBuffer8>
+{
+public:
+    QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+private:
+    DWORD m_fvf;
+};
+
+class QxMemoryIndexBuffer : public QxMemoryBuffer<IDirect3DIndexBuffer8>
 {
 public:
     QxMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    const BYTE* Data() const { return m_data.data(); }
-    UINT Length() const { return static_cast<UINT>(m_data.size()); }
     D3DFORMAT Format() const { return m_format; }
 
 private:
-    std::vector<BYTE> m_data;
-    DWORD m_usage;
     D3DFORMAT m_format;
-    D3DPOOL m_pool;
-    bool m_locked = false;
 };
 
 // Vertex layout decoded from a flexible vertex format code.
