@@ -49,7 +49,7 @@ u8 Sum(const u8* bytes, u32 count)
 } // namespace
 
 CartridgeAR::CartridgeAR(const u8* image, u32 size)
-    : mImage(new u8[size > 0 ? size : 1]), mSize(size), mLoads(static_cast<u8>(size / kLoadSize))
+    : mImage(new u8[size > 0 ? size : 1]), mSize(size), mLoads(size / kLoadSize)
 {
     if (size > 0)
         std::memcpy(mImage.get(), image, size);

@@ -46,7 +46,7 @@ private:
     u8 mHeader[256] = {};
     std::unique_ptr<u8[]> mImage;
     u32 mSize;
-    u8 mLoads;
+    u32 mLoads;
     u8 mWriteEnable = 0;
     u8 mDataHold = 0;
     u32 mLatchCount = 0;

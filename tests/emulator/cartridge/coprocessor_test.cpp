@@ -250,6 +250,24 @@ TEST(CartridgeAR, BadLoadsAreReportedAndBounded)
     EXPECT_EQ(a.cart->Memory()[(30 % 3) * 2048 + (30 / 3 % 8) * 256], 30);
 }
 
+TEST(CartridgeAR, EveryLoadOfALongImageIsSearched)
+{
+    // 256 loads: the count no longer fits a byte, and the wanted one is the last.
+    std::vector<u8> image;
+    for (u32 i = 0; i < 255; ++i)
+    {
+        const std::vector<u8> load = ArLoad(1, 1, 0xF000, 0);
+        image.insert(image.end(), load.begin(), load.end());
+    }
+    const std::vector<u8> last = ArLoad(7, 1, 0xF777, 0);
+    image.insert(image.end(), last.begin(), last.end());
+    ArBus a(image);
+    testing::internal::CaptureStderr();
+    a.cart->Load(7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(a.ram->memory[0xFF], 0xF7);
+}
+
 TEST(CartridgeAR, BiosReadOfLoadAddressLoads)
 {
     ArBus a(ArLoad(0, 1, 0xF000, 0x00));
