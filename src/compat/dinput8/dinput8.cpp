@@ -225,13 +225,22 @@ public:
         DeviceDesc desc;
         if (!DeviceHub::Get().Describe(hubIndex_, desc) || !desc.attached)
             return DIERR_UNPLUGGED;
+        DWORD cooperative;
+        std::uint32_t window;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            cooperative = cooperative_;
+            window = window_;
+        }
+        // Asked without this device's lock: the event watch takes the hub's lock, then ours.
+        const bool focused = !(cooperative & DISCL_FOREGROUND) || window == 0 ||
+                             DeviceHub::Get().WindowHasFocus(window);
         std::lock_guard<std::mutex> guard(lock_);
         if (!mapped_)
             return DIERR_INVALIDPARAM;
         if (acquired_)
             return S_FALSE;
-        if ((cooperative_ & DISCL_FOREGROUND) && window_ != 0 &&
-            !DeviceHub::Get().WindowHasFocus(window_))
+        if (!focused)
             return DIERR_OTHERAPPHASPRIO;
         acquired_ = true;
         buffer_.clear();
