@@ -1,6 +1,5 @@
-// Multi-load cartridge: 6 KB of RAM in three banks and a 2 KB BIOS area, two 2 KB windows, RAM
-// written by the access-count protocol, loads of 8,448 bytes copied in when the BIOS reads
-// 0x1850.
+// Multi-load cartridge: 6 KB of RAM in three banks and a 2 KB BIOS area behind two 2 KB
+// windows; loads of 8,448 bytes are copied in when the BIOS reads 0x1850.
 #pragma once
 
 #include "Cartridge.h"

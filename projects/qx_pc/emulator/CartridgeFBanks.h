@@ -1,6 +1,5 @@
-// Shared form of the F-family schemes: 4 KB banks selected by reading or writing a run of
-// hotspots near the top of the window, with optional RAM (write port, then read port) at the
-// bottom of the window.
+// Shared form of the F-family schemes: 4 KB banks selected through a run of hotspots near the
+// top of the window, with optional RAM (write port, then read port) at its bottom.
 #pragma once
 
 #include "Cartridge.h"

@@ -1,6 +1,5 @@
 // 128 KB ROM area and 32 KB RAM in four 1 KB windows, each set by a block byte written to
-// 0x3C-0x3F: bit 7 set picks a 1 KB ROM block, clear a 512-byte RAM block (write port in the
-// window's lower half, read port in its upper half).
+// 0x3C-0x3F (bit 7 set: a 1 KB ROM block; clear: a 512-byte RAM block, write port below).
 #pragma once
 
 #include "Cartridge.h"

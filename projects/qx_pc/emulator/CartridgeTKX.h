@@ -1,6 +1,5 @@
-// Cartridge with a TKX co-processor: two 4 KB program banks, 2 KB of display data read through
-// eight auto-decrementing fetchers, a random-number register and three music voices whose
-// settings are published in TkxMusicState for the host to render.
+// Cartridge with a TKX co-processor: two 4 KB program banks, 2 KB of display data behind eight
+// fetchers, a random-number register and three music voices published in TkxMusicState.
 #pragma once
 
 #include "Cartridge.h"

@@ -1,6 +1,5 @@
-// The input devices of the machine as one list shared by both programs: the system keyboard and
-// mouse and every game controller or joystick SDL finds, each with a stable 16-byte id. SDL
-// events reach the device that produced them through an event watch.
+// The machine's input devices as one list shared by both programs: system keyboard, mouse and
+// every pad SDL finds, each with a stable 16-byte id, fed by an SDL event watch.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// The DirectShow subset the movie player calls: a filter graph that renders a clip file, its
-// media control, video window and event interfaces. Clips are decoded with FFmpeg, the picture
-// drawn through the Direct3D 8 layer into the owner window and the sound played with SDL.
+// The DirectShow subset the movie player calls: a filter graph that renders a clip file, with
+// media control, video window and event interfaces (FFmpeg, the Direct3D 8 layer and SDL).
 #pragma once
 
 #include <d3d8/d3d8.h>

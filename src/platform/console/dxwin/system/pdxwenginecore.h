@@ -1,6 +1,5 @@
-// The Windows engine core: creates and deletes the engine singletons, installs the file hooks,
-// polls input and ends each frame with the frame limiter and the frame-time ring. Also the
-// program's start-up (WinMain) and shutdown.
+// The Windows engine core: the engine singletons, file hooks, input polling, frame limiter and
+// frame-time ring, and the program's start-up (WinMain) and shutdown.
 #pragma once
 
 #include "prtenginecore.h"
