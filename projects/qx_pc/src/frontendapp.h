@@ -1,8 +1,8 @@
 // The game program's application: what the engine's main loop drives once per pass.
 #pragma once
 
-#include "system/pdxwapplication.h"
 #include "ptypes.h"
+#include "system/pdxwapplication.h"
 
 class PRTInputManager;
 class PRTViewport;
