@@ -4,6 +4,7 @@
 
 #include <d3d8/d3d8memory.h>
 #include <d3d8/d3dx8.h>
+#include <d3d8/d3dx8image.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +40,64 @@ std::vector<BYTE> Tga(UINT type, UINT width, UINT height, UINT bits, UINT descri
     out[17] = static_cast<BYTE>(descriptor);
     std::copy(body.begin(), body.end(), out.begin() + 18);
     return out;
+}
+
+std::vector<BYTE> EncodePng(UINT width, UINT height, const BYTE* rgba)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr))
+    {
+        return {};
+    }
+    std::vector<BYTE> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr))
+    {
+        return {};
+    }
+    return png;
+}
+
+// A JPEG of the RGB words rgb(x, y) returns (0xRRGGBB).
+template <class Pixel> std::vector<BYTE> EncodeJpeg(UINT width, UINT height, Pixel rgb)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = width;
+    c.image_height = height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<BYTE> row(static_cast<size_t>(width) * 3);
+    while (c.next_scanline < height)
+    {
+        for (UINT x = 0; x < width; ++x)
+        {
+            const std::uint32_t p = rgb(x, c.next_scanline);
+            row[3 * x] = static_cast<BYTE>(p >> 16);
+            row[3 * x + 1] = static_cast<BYTE>(p >> 8);
+            row[3 * x + 2] = static_cast<BYTE>(p);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<BYTE> jpg(out, out + outSize);
+    std::free(out);
+    return jpg;
 }
 
 class D3DX : public ::testing::Test
@@ -267,17 +327,9 @@ TEST_F(D3DX, CubeFromDdsOnly)
 
 TEST_F(D3DX, PngAndJpeg)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGBA;
     const BYTE rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr));
-    std::vector<BYTE> png(size);
-    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr));
+    std::vector<BYTE> png = EncodePng(2, 1, rgba);
+    ASSERT_FALSE(png.empty());
     ASSERT_EQ(Load(png, static_cast<D3DFORMAT>(D3DX_DEFAULT)), D3D_OK);
     EXPECT_EQ(Format(), D3DFMT_A8R8G8B8);
     EXPECT_EQ(Texel<std::uint32_t>(0, 0), 0xFFFF0000u);
@@ -285,34 +337,7 @@ TEST_F(D3DX, PngAndJpeg)
     png.resize(png.size() / 2);
     EXPECT_EQ(Load(png, D3DFMT_A8R8G8B8), D3DXERR_INVALIDDATA);
 
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    BYTE row[16 * 3];
-    for (int x = 0; x < 16; ++x)
-    {
-        row[3 * x] = 200, row[3 * x + 1] = 100, row[3 * x + 2] = 50;
-    }
-    while (c.next_scanline < 16)
-    {
-        JSAMPROW r = row;
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<BYTE> jpg(out, out + outSize);
-    std::free(out);
+    std::vector<BYTE> jpg = EncodeJpeg(16, 16, [](UINT, UINT) { return 0xC86432u; });
     ASSERT_EQ(Load(jpg, D3DFMT_X8R8G8B8), D3D_OK);
     const std::uint32_t p = Texel<std::uint32_t>(8, 8);
     EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 200, 4);
@@ -380,5 +405,99 @@ TEST(VertexLayouts, FlexibleFormatCodes)
     EXPECT_EQ(weighted.normal, 28);
     EXPECT_EQ(weighted.texOffset[0], 40);
     EXPECT_EQ(QxD3DDecodeFvf(0x12).stride, 24u);
+}
+// Damaged copies of valid pictures of every kind (sizes not divisible by 4, run-length packets,
+// mip chains, cube faces): each read fails or gives exactly the bytes its sizes state, and a
+// texture made from it is whole.
+TEST(ImageReaders, DamagedPicturesFailCleanly)
+{
+    std::vector<std::vector<BYTE>> seeds;
+    std::vector<BYTE> pixels(5 * 3 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = static_cast<BYTE>(i * 37);
+    }
+    seeds.push_back(Tga(2, 5, 3, 32, 0x28, pixels));
+    seeds.push_back(Tga(10, 5, 3, 24, 0, {0x83, 1,  2,  3,    0x02, 4,  5,  6,    7,  8,  9,
+                                          10,   11, 12, 0x84, 13,   14, 15, 0x82, 16, 17, 18}));
+    std::vector<BYTE> mapped(16 * 3, 0x40);
+    mapped.insert(mapped.end(), {0x8F, 3});
+    seeds.push_back(Tga(9, 4, 4, 8, 0, mapped, 16, 24));
+    std::vector<BYTE> dxt = DdsHeader(5, 6, 0x4, D3DFMT_DXT5, 0, nullptr);
+    dxt[10] |= 0x02; // the mip count is valid
+    dxt[28] = 3;
+    dxt.resize(dxt.size() + 16 * (2 * 2 + 1 + 1), 0x5A);
+    seeds.push_back(dxt);
+    const UINT rgb565[4] = {0xF800, 0x7E0, 0x1F, 0};
+    std::vector<BYTE> cube = DdsHeader(2, 2, 0x40, 0, 16, rgb565, 0x200 | 0xFC00);
+    cube.resize(cube.size() + 6 * 2 * 2 * 2, 0x33);
+    seeds.push_back(cube);
+    seeds.push_back(EncodePng(5, 3, pixels.data()));
+    seeds.push_back(EncodeJpeg(13, 7, [](UINT x, UINT y) { return x * 0x131313u + y * 0x20; }));
+    for (size_t s = 0; s < seeds.size(); ++s)
+    {
+        QxImage image;
+        ASSERT_TRUE(QxDecodeImage(seeds[s].data(), static_cast<UINT>(seeds[s].size()), image))
+            << "seed " << s;
+    }
+
+    std::mt19937 random(20261219);
+    RecordingDevice* dev = new RecordingDevice();
+    for (size_t s = 0; s < seeds.size(); ++s)
+    {
+        for (int round = 0; round < 300; ++round)
+        {
+            std::vector<BYTE> file = seeds[s];
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits && !file.empty(); ++e)
+            {
+                switch (random() % 3)
+                {
+                case 0: // a header byte
+                    file[random() % std::min<size_t>(file.size(), 128)] =
+                        static_cast<BYTE>(random());
+                    break;
+                case 1: // any byte
+                    file[random() % file.size()] = static_cast<BYTE>(random());
+                    break;
+                default: // cut short
+                    file.resize(random() % file.size());
+                    break;
+                }
+            }
+            QxImage image;
+            const UINT size = static_cast<UINT>(file.size());
+            if (QxDecodeImage(file.data(), size, image))
+            {
+                const UINT bpp = QxD3DBytesPerPixel(image.format);
+                ASSERT_NE(bpp, 0u) << "seed " << s << " round " << round;
+                ASSERT_FALSE(image.levels.empty());
+                for (const auto& faces : image.levels)
+                {
+                    ASSERT_EQ(faces.size(), image.cube ? 6u : 1u);
+                    for (const QxImageLevel& level : faces)
+                    {
+                        ASSERT_EQ(level.bytes.size(),
+                                  static_cast<size_t>(level.width) * level.height * bpp)
+                            << "seed " << s << " round " << round;
+                    }
+                }
+            }
+            IDirect3DTexture8* texture = nullptr;
+            if (D3DXCreateTextureFromFileInMemoryEx(dev, file.data(), size, D3DX_DEFAULT,
+                                                    D3DX_DEFAULT, 0, 0, D3DFMT_UNKNOWN,
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                    nullptr, nullptr, &texture) == D3D_OK)
+            {
+                ASSERT_NE(texture, nullptr);
+                texture->Release();
+            }
+            else
+            {
+                EXPECT_EQ(texture, nullptr);
+            }
+        }
+    }
+    dev->Release();
 }
 } // namespace
