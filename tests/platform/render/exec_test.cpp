@@ -323,6 +323,28 @@ TEST_F(Executors, TextureUpdateClampsToTheTextureRowByRow)
     d3d->UnlockRect(0);
 }
 
+TEST_F(Executors, TextureUpdateStaysInsideTheDeviceTexture)
+{
+    // Re-made taller without an upload: the device texture is still 4 x 2.
+    PRTTexture* texture = MakeTexture(RTTEXT_A1R5G5B5, 4, 2);
+    texture->Create(RTTEXT_A1R5G5B5, 0, 4, 64, false);
+    const std::vector<u16> pixels(4 * 64, 0x8421);
+    list.TextureUpdate(texture, 4, 64, pixels.data());
+    Run();
+    auto* d3d =
+        dynamic_cast<IDirect3DTexture8*>(dynamic_cast<PDXTexture*>(texture)->GetD3DTexture());
+    ASSERT_NE(d3d, nullptr);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(d3d->GetLevelDesc(0, &desc), D3D_OK);
+    ASSERT_EQ(desc.Height, 2u);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(d3d->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    const auto* bits = static_cast<const u16*>(lr.pBits);
+    EXPECT_EQ(bits[0], 0x8421);
+    EXPECT_EQ(bits[lr.Pitch / 2 + 3], 0x8421) << "the rows the device texture has are filled";
+    d3d->UnlockRect(0);
+}
+
 TEST_F(Executors, OperationsWithoutHandlerAreNotCalled)
 {
     static const u8 data[144] = {};

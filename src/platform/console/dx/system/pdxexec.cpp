@@ -12,6 +12,7 @@
 
 #include <d3d8/d3d8.h>
 
+#include <algorithm>
 #include <cstring>
 
 const PDXVertexFormat PDXVertexFormatTable[PDX_VERTEX_FORMAT_COUNT] = {
@@ -682,11 +683,14 @@ void PDXExec::TextureUpdate(RTCLExecContext& context)
     u32 pitch = 0;
     u8* bits = texture->LockLevel0(pitch);
     const u32 bpp = PDXTextureFormatOf(texture->m_formatWord).bytesPerPixel;
-    if (bits && pixels && bpp != 0)
+    auto* d3d = dynamic_cast<IDirect3DTexture8*>(texture->GetD3DTexture());
+    D3DSURFACE_DESC level{};
+    if (bits && pixels && bpp != 0 && d3d && d3d->GetLevelDesc(0, &level) == D3D_OK)
     {
-        // Clamped to the texture, copied row by row at the locked pitch.
-        const u32 texWidth = 1u << texture->GetLog2Width();
-        const u32 texHeight = 1u << texture->GetLog2Height();
+        // Clamped to the texture, copied row by row at the locked pitch. The device texture
+        // bounds it too: a picture re-made without an upload still has the old one.
+        const u32 texWidth = std::min<u32>(1u << texture->GetLog2Width(), level.Width);
+        const u32 texHeight = std::min<u32>(1u << texture->GetLog2Height(), level.Height);
         const u32 givenWidth = Arg(context, 3);
         const u32 width = givenWidth < texWidth ? givenWidth : texWidth;
         const u32 height = Arg(context, 4) < texHeight ? Arg(context, 4) : texHeight;
