@@ -360,6 +360,39 @@ TEST_F(Textures, CubeMapHasOneLevelOfTheEdge)
     manager.Release(cube->handle);
 }
 
+TEST_F(Textures, CubeFaceStaysInsideACubeFromAFile)
+{
+    // Made 128 wide, then a 1 x 1 cube read from a file: faces are copied at the file's edge.
+    PDXCubeMap* cube = PDXCubeMap::CreateNew(RTTEXT_A8R8G8B8, 128, 128);
+    char path[] = "/tmp/qx_cube_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    u8 dds[128 + 6 * 4] = {'D', 'D', 'S', ' ', 124};
+    dds[8] = 0x07;
+    dds[12] = 1;
+    dds[16] = 1;
+    dds[76] = 32;
+    dds[80] = 0x41;
+    dds[88] = 32;
+    const u32 masks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+    std::memcpy(dds + 92, masks, 16);
+    dds[113] = 0xFE; // cube map, all six faces
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(dds, 1, sizeof dds, f);
+    std::fclose(f);
+    ASSERT_TRUE(cube->LoadFile(path));
+    std::remove(path);
+    const std::vector<u8> face(128 * 128 * 4, 0xCD);
+    cube->LoadFace(face.data(), 4);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(cube->GetCube()->LockRect(D3DCUBEMAP_FACE_POSITIVE_Z, 0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(*static_cast<const u32*>(lr.pBits), 0xCDCDCDCDu);
+    cube->GetCube()->UnlockRect(D3DCUBEMAP_FACE_POSITIVE_Z, 0);
+    manager.Release(cube->handle);
+}
+
 TEST(CheckResultTest, NonZeroIsFailure)
 {
     EXPECT_TRUE(CheckResult(1, "pdxtexture", 480));

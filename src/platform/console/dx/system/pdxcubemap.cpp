@@ -6,6 +6,7 @@
 
 #include <d3d8/d3dx8.h>
 
+#include <algorithm>
 #include <cstring>
 
 PDXCubeMap* PDXCubeMap::CreateNew(u32 format, u32 width, u32 height)
@@ -44,16 +45,20 @@ void PDXCubeMap::LoadFace(const u8* pixels, u32 face)
         return;
     }
     const auto f = static_cast<D3DCUBEMAP_FACES>(face);
+    D3DSURFACE_DESC level{};
     D3DLOCKED_RECT locked{};
-    if (CheckResult(m_cube->LockRect(f, 0, &locked, nullptr, 0), "pdxcubemap", 124))
+    if (m_cube->GetLevelDesc(0, &level) != D3D_OK ||
+        CheckResult(m_cube->LockRect(f, 0, &locked, nullptr, 0), "pdxcubemap", 124))
     {
         return;
     }
     const u32 edge = 1u << GetLog2Width();
     const u32 bpp = PDXTextureFormatOf(m_formatWord).bytesPerPixel;
-    // The device texture is A8R8G8B8 whatever the format: never write more than its rows.
-    const u32 row = edge * (bpp < 4 ? bpp : 4);
-    for (u32 y = 0; y < edge; ++y)
+    // Never more than the device face holds: its rows (A8R8G8B8 when made here, a cube read
+    // from a file has its own edge and format) and its height.
+    const u32 row = std::min(edge * (bpp < 4 ? bpp : 4), static_cast<u32>(locked.Pitch));
+    const u32 rows = std::min(edge, level.Height);
+    for (u32 y = 0; y < rows; ++y)
     {
         std::memcpy(static_cast<u8*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
                     pixels + static_cast<size_t>(y) * edge * bpp, row);
