@@ -118,6 +118,13 @@ bool QxDecodeTga(const BYTE* data, UINT size, QxImage& image)
     }
     const UINT srcBpp = (bits + 7) / 8;
     const size_t count = static_cast<size_t>(width) * height;
+    // Too few bytes for the picture (a run packet gives at most 128 pixels) fail before any
+    // room is made for it.
+    const size_t least = rle ? (count + 127) / 128 * (1 + srcBpp) : count * srcBpp;
+    if (pos > size || least > size - pos)
+    {
+        return false;
+    }
 
     // Unpack (or copy) the file's pixel values in file order.
     std::vector<BYTE> raw(count * srcBpp);

@@ -208,6 +208,8 @@ TEST_F(D3DX, BadImagesFailWithoutATexture)
         {"short run", Tga(10, 4, 4, 32, 0, {0xFF, 1, 2})},
         {"zero size", Tga(2, 0, 4, 32, 0, {})},
         {"huge", Tga(2, 60000, 60000, 8, 0, std::vector<BYTE>(16))},
+        {"large run picture, few bytes", Tga(10, 8192, 8192, 32, 0, {0xFF, 1, 2, 3, 4})},
+        {"large picture, few bytes", Tga(2, 8192, 8192, 32, 0, std::vector<BYTE>(64))},
         {"odd depth", Tga(2, 1, 1, 12, 0, std::vector<BYTE>(4))},
         {"map without palette", Tga(1, 1, 1, 8, 0, {0})},
         {"header only", std::vector<BYTE>(10)},
