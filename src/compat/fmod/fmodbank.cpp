@@ -1,9 +1,7 @@
 // Game paths to file system names, whole-file reads, and the FSB3 sample bank reader.
 #include "fmodinternal.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
+#include <win32/path.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,31 +9,6 @@
 
 namespace
 {
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// Finds `name` in folder `dir` ignoring letter case; empty when absent.
-std::string FindIgnoringCase(const std::string& dir, const std::string& name)
-{
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return {};
-    std::string found;
-    while (dirent* e = ::readdir(d))
-    {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0)
-        {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
 std::uint32_t U32(const std::uint8_t* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -120,43 +93,9 @@ bool IsUrl(const char* name)
 
 std::string ResolvePath(const char* name)
 {
-    std::string path = name ? name : "";
-    for (char& c : path)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    if (path.empty() || Exists(path))
-        return path;
-    std::string built;
-    std::size_t start = 0;
-    if (path[0] == '/')
-    {
-        built = "/";
-        start = 1;
-    }
-    while (start <= path.size())
-    {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty())
-        {
-            std::string next =
-                built.empty() || built.back() == '/' ? built + part : built + "/" + part;
-            if (!Exists(next) && part != "." && part != "..")
-            {
-                const std::string real = FindIgnoringCase(built, part);
-                if (real.empty())
-                    return path;
-                next = built.empty() || built.back() == '/' ? built + real : built + "/" + real;
-            }
-            built = next;
-        }
-        start = end + 1;
-    }
-    return built;
+    std::string path;
+    compat::ResolvePath(name ? name : "", path);
+    return path;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes)
