@@ -525,8 +525,8 @@ void JpegQuiet(j_common_ptr) {}
 bool QxDecodeJpeg(const BYTE* data, UINT size, QxImage& image)
 {
     jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
     JpegError error;
-    std::vector<BYTE> row;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = JpegFail;
     error.base.output_message = JpegQuiet;
@@ -552,15 +552,18 @@ bool QxDecodeJpeg(const BYTE* data, UINT size, QxImage& image)
         return false;
     }
     QxImageLevel& level = SingleLevel(image, w, h, 4);
-    row.resize(static_cast<size_t>(w) * 3);
+    // The scanline comes from the decoder's own pool: no object of this frame changes between
+    // setjmp and a longjmp back to it.
+    JSAMPARRAY rows =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, w * 3, 1);
     while (info.output_scanline < h)
     {
         const UINT y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
         if (jpeg_read_scanlines(&info, rows, 1) != 1)
         {
             break;
         }
+        const JSAMPLE* row = rows[0];
         BYTE* dst = level.bytes.data() + static_cast<size_t>(y) * w * 4;
         for (UINT x = 0; x < w; ++x)
         {
