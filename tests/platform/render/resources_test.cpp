@@ -305,6 +305,37 @@ TEST_F(Textures, WithoutP8ThePaletteIsExpanded)
     manager.Release(t->handle);
 }
 
+TEST_F(Textures, TextureFileLoadsByName)
+{
+    char path[] = "/tmp/qx_rtt_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string name = std::string(path) + ".rtt";
+    {
+        PRTTexture source;
+        source.Create(RTTEXT_A8R8G8B8, 0, 4, 2, true);
+        const u32 pixel = 0xFF204060;
+        for (u32 i = 0; i < 8; ++i)
+        {
+            std::memcpy(source.m_pixels + 4 * i, &pixel, 4);
+        }
+        ASSERT_TRUE(source.SaveFile(name.c_str()));
+    }
+    const u32 h = manager.LoadByName(name.c_str());
+    std::remove(name.c_str());
+    std::remove(path);
+    ASSERT_NE(h, 0u);
+    auto* d3d = dynamic_cast<IDirect3DTexture8*>(
+        dynamic_cast<PDXTexture*>(manager.Get(h))->GetD3DTexture());
+    ASSERT_NE(d3d, nullptr);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(d3d->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(*static_cast<const u32*>(lr.pBits), 0xFF204060u);
+    d3d->UnlockRect(0);
+    manager.Release(h);
+}
+
 TEST_F(Textures, DdsPathForAnyNameContainingDds)
 {
     char path[] = "/tmp/qx_render_XXXXXX";

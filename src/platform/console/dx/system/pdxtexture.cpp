@@ -176,9 +176,20 @@ bool PDXTexture::LoadDds(const char* name)
 
 u8* PDXTexture::BuildBlock(const char* name, u32& blockBytes)
 {
-    if (name && !PRTTexture::LoadFile(name))
+    if (name)
     {
-        return nullptr;
+        // The runtime's reader: this class's Load would upload (and free the picture) at once.
+        PFile file;
+        if (!file.Open(name, PFile::MODE_RB))
+        {
+            return nullptr;
+        }
+        const bool read = PRTTexture::Load(&file);
+        file.Close();
+        if (!read)
+        {
+            return nullptr;
+        }
     }
     const u32 paletteBytes = HasPalette() ? GetPaletteBytes() : 0;
     const u32 pixelBytes = GetPixelBytes();
