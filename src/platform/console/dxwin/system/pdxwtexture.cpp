@@ -26,15 +26,6 @@ bool PDXWTexture::LoadFile(const char* name)
     return UploadBlock(block, blockBytes, "pdxwtexture", 256);
 }
 
-bool PDXWTexture::Load(PFile* stream)
-{
-    if (!PRTTexture::Load(stream))
-    {
-        return false;
-    }
-    return LoadFile(nullptr);
-}
-
 bool PDXWTexture::UploadPalettised(u8* block)
 {
     IDirect3DDevice8* device = PDXGetDevice();

@@ -9,8 +9,8 @@ class PDXWTexture : public PDXTexture
 public:
     PDXWTexture() = default;
 
+    // PDXTexture::Load reads the stream and then calls this LoadFile.
     bool LoadFile(const char* name) override;
-    bool Load(PFile* stream) override;
 
 protected:
     // The palettised upload: indices into a P8 texture, the palette into a palette number.
