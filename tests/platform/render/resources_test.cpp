@@ -283,7 +283,14 @@ TEST_F(Textures, PalettisedPictureBecomesP8WithReusedPaletteNumbers)
     manager.Release(first->handle);
     PDXTexture* second = make();
     EXPECT_EQ(second->GetPaletteNumber(), number) << "a number given back is taken again";
+    // Uploaded again, the texture keeps one number: none is lost to the free list.
+    second->Create(RTTEXT_CLUT8, RTTEXT_A8R8G8B8, 64, 64, true);
+    ASSERT_TRUE(second->LoadFile(nullptr));
+    EXPECT_EQ(second->GetPaletteNumber(), number);
     manager.Release(second->handle);
+    PDXTexture* third = make();
+    EXPECT_EQ(third->GetPaletteNumber(), number);
+    manager.Release(third->handle);
 }
 
 TEST_F(Textures, WithoutP8ThePaletteIsExpanded)

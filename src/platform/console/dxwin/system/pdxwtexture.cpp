@@ -51,6 +51,11 @@ bool PDXWTexture::UploadPalettised(u8* block)
             }
             texture->UnlockRect(0);
         }
+        // An upload again gives its old number back first, so that none is lost.
+        if (m_paletteNumber != 0)
+        {
+            GiveBackPaletteNumber(m_paletteNumber);
+        }
         m_paletteNumber = TakePaletteNumber();
         PALETTEENTRY entries[256] = {};
         std::memcpy(entries, block + TGA_HEADER_BYTES,
