@@ -229,7 +229,7 @@ bool PDXTexture::UploadBlock(u8* block, u32 blockBytes, const char* stem, u32 li
             m_paletteWord & 0xF, 0, PDXTextureFormatOf(m_formatWord).d3dFormat, D3DPOOL_MANAGED,
             D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
     }
-    // The block is freed on failure too, where the original kept it.
+    // The block is freed on failure too.
     FreeBlock(block);
     if (CheckResult(hr, stem, line) || !texture)
     {
