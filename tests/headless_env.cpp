@@ -12,3 +12,11 @@ struct HeadlessDrivers
     }
 } const g_headlessDrivers;
 } // namespace
+
+#if defined(QX_SANITIZE)
+// The GL driver and SDL keep allocations until exit; leak reports would be theirs, not ours.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
