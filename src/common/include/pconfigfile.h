@@ -54,6 +54,9 @@ private:
     i32 Tokenize(const PString& line, char* work, const char** tokens, i32 maxTokens) const;
     bool Token(u32 section, u32 line, i32 which, PString& out) const;
     bool Token(u32 section, u32 line, i32 which, char* out, i32 size) const;
+    // Converts the line's tokens into out[0..max), zero-filling the rest.
+    template <typename T, typename Convert>
+    u32 GetNumbers(u32 section, u32 line, T* out, u32 max, Convert convert) const;
 
     PString m_comment;
     PString m_separators;

@@ -210,7 +210,8 @@ bool PConfigFile::GetValue(u32 section, const PString& key, PString& value) cons
     return false;
 }
 
-u32 PConfigFile::GetInts(u32 section, u32 line, i32* out, u32 max) const
+template <typename T, typename Convert>
+u32 PConfigFile::GetNumbers(u32 section, u32 line, T* out, u32 max, Convert convert) const
 {
     if (!out)
         return 0;
@@ -221,29 +222,21 @@ u32 PConfigFile::GetInts(u32 section, u32 line, i32* out, u32 max) const
         const char* tokens[kPieceLength];
         const i32 n = Tokenize(*s, work, tokens, kPieceLength);
         for (; converted < max && converted < static_cast<u32>(n); ++converted)
-            out[converted] = std::atoi(tokens[converted]);
+            out[converted] = convert(tokens[converted]);
     }
     for (u32 i = converted; i < max; ++i)
-        out[i] = 0;
+        out[i] = T{};
     return converted;
+}
+
+u32 PConfigFile::GetInts(u32 section, u32 line, i32* out, u32 max) const
+{
+    return GetNumbers(section, line, out, max, [](const char* t) { return std::atoi(t); });
 }
 
 u32 PConfigFile::GetFloats(u32 section, u32 line, double* out, u32 max) const
 {
-    if (!out)
-        return 0;
-    u32 converted = 0;
-    if (const PString* s = Line(section, line))
-    {
-        char work[kPieceLength + 1];
-        const char* tokens[kPieceLength];
-        const i32 n = Tokenize(*s, work, tokens, kPieceLength);
-        for (; converted < max && converted < static_cast<u32>(n); ++converted)
-            out[converted] = std::atof(tokens[converted]);
-    }
-    for (u32 i = converted; i < max; ++i)
-        out[i] = 0.0;
-    return converted;
+    return GetNumbers(section, line, out, max, [](const char* t) { return std::atof(t); });
 }
 
 bool PConfigFile::Token(u32 section, u32 line, i32 which, PString& out) const
