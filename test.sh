@@ -16,6 +16,7 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 tools/install-deps.sh
+tools/check-format.sh
 
 run_build() {
     local dir="$1"; shift

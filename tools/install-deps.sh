@@ -10,7 +10,7 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
     libwxgtk3.2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    dasm ffmpeg xvfb xauth libfreetype-dev fonts-dejavu-core
+    dasm ffmpeg xvfb xauth libfreetype-dev fonts-dejavu-core clang-format
 )
 
 missing=()

@@ -13,7 +13,7 @@
 
 namespace qxtest
 {
-class RecordingD3D final : public QxRefCounted<IDirect3D8>
+class RecordingD3D final : public compat::RefCounted<IDirect3D8>
 {
 public:
     bool offerP8 = false;
@@ -54,7 +54,7 @@ public:
     using QxMemoryTexture::QxMemoryTexture;
 };
 
-class RecordingDevice final : public QxRefCounted<IDirect3DDevice8>
+class RecordingDevice final : public compat::RefCounted<IDirect3DDevice8>
 {
 public:
     RecordingDevice() { d3d = new RecordingD3D(); }

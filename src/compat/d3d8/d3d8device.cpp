@@ -400,7 +400,7 @@ D3DMATRIX Identity()
 
 class GlDirect3D;
 
-class GlDevice final : public QxRefCounted<IDirect3DDevice8>
+class GlDevice final : public compat::RefCounted<IDirect3DDevice8>
 {
 public:
     GlDevice(GlDirect3D* d3d, SDL_Window* window, SDL_GLContext context, const GlExtensions& gl)
@@ -794,7 +794,7 @@ private:
     UINT m_baseVertex = 0;
 };
 
-class GlDirect3D final : public QxRefCounted<IDirect3D8>
+class GlDirect3D final : public compat::RefCounted<IDirect3D8>
 {
 public:
     GlDirect3D() = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <d3d8/d3d8.h>
+#include <win32/refcounted.h>
 
 #include <cstdint>
 #include <vector>
@@ -13,24 +14,6 @@ UINT QxD3DBytesPerPixel(D3DFORMAT format);
 // Converts count pixels between a format and A8R8G8B8 words (false for an unknown format).
 bool QxD3DDecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb);
 bool QxD3DEncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst);
-
-template <class Interface> class QxRefCounted : public Interface
-{
-public:
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
-private:
-    ULONG m_refs = 1;
-};
 
 // One mip chain of one face; level sizes halve down to 1.
 class QxSurfaceChain
@@ -55,7 +38,7 @@ private:
     std::vector<bool> m_locked;
 };
 
-class QxMemoryTexture : public QxRefCounted<IDirect3DTexture8>
+class QxMemoryTexture : public compat::RefCounted<IDirect3DTexture8>
 {
 public:
     QxMemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
@@ -82,7 +65,7 @@ private:
     std::uint32_t m_revision = 0;
 };
 
-class QxMemoryCubeTexture : public QxRefCounted<IDirect3DCubeTexture8>
+class QxMemoryCubeTexture : public compat::RefCounted<IDirect3DCubeTexture8>
 {
 public:
     QxMemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
@@ -109,7 +92,7 @@ private:
 };
 
 // The bytes and lock of a vertex or index buffer; Lock hands out a range inside them only.
-template <class Interface> class QxMemoryBuffer : public QxRefCounted<Interface>
+template <class Interface> class QxMemoryBuffer : public compat::RefCounted<Interface>
 {
 public:
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;

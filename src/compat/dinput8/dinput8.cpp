@@ -4,6 +4,7 @@
 
 #include "inputdevices.h"
 
+#include <win32/refcounted.h>
 #include <win32/sdlwindow.h>
 
 #include <SDL.h>
@@ -83,8 +84,8 @@ SDL_Scancode ScancodeOfDik(DWORD dik)
             {0xD3, SDL_SCANCODE_DELETE},       {0xDB, SDL_SCANCODE_LGUI},
             {0xDC, SDL_SCANCODE_RGUI},         {0xDD, SDL_SCANCODE_APPLICATION},
         };
-        for (const auto& [dik, code] : others)
-            t[dik] = code;
+        for (const auto& [key, code] : others)
+            t[key] = code;
         return t;
     }();
     const auto it = table.find(dik);
@@ -202,22 +203,12 @@ void FillInstance(const DeviceDesc& d, DIDEVICEINSTANCEA& info)
     std::strncpy(info.tszProductName, d.name.c_str(), MAX_PATH - 1);
 }
 
-class Device final : public IDirectInputDevice8A, public qxinput::DeviceSink
+class Device final : public compat::RefCounted<IDirectInputDevice8A>, public qxinput::DeviceSink
 {
 public:
     Device(std::size_t hubIndex, Kind kind) : hubIndex_(hubIndex), kind_(kind)
     {
         DeviceHub::Get().Attach(hubIndex_, this);
-    }
-
-    ULONG AddRef() override { return ++references_; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Acquire() override
@@ -498,7 +489,6 @@ private:
 
     std::size_t hubIndex_;
     Kind kind_;
-    std::atomic<ULONG> references_{1};
     std::mutex lock_;
     bool mapped_ = false;
     bool acquired_ = false;
@@ -514,19 +504,9 @@ private:
     DWORD sequence_ = 0;
 };
 
-class DirectInput final : public IDirectInput8A
+class DirectInput final : public compat::RefCounted<IDirectInput8A>
 {
 public:
-    ULONG AddRef() override { return ++references_; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format,
                                    LPDIENUMDEVICESBYSEMANTICSCBA callback, LPVOID reference,
                                    DWORD) override
@@ -577,7 +557,6 @@ private:
             device->Release();
     }
 
-    std::atomic<ULONG> references_{1};
     std::map<std::size_t, Device*> devices_; // one object per hub device, so callers can compare
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include <dshow/dshow.h>
 
 #include <win32/path.h>
+#include <win32/refcounted.h>
 #include <win32/sdlwindow.h>
 
 extern "C"
@@ -104,23 +105,13 @@ struct TexturedVertex
     float u, v;
 };
 
-class FilterGraph final : public IGraphBuilder,
-                          public IMediaControl,
-                          public IVideoWindow,
-                          public IMediaEventEx
+class FilterGraph final
+    : public compat::RefCounted<IGraphBuilder, IMediaControl, IVideoWindow, IMediaEventEx>
 {
 public:
     FilterGraph() = default;
-
+    // Interfaces, shared by the four faces.
     // Reference counting and interfaces, shared by the four faces.
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT QueryInterface(REFIID id, void** out) override
     {
         if (!out)
@@ -645,7 +636,6 @@ private:
         decoded_ = true;
     }
 
-    std::atomic<ULONG> references_{1};
     AVFormatContext* format_ = nullptr;
     AVCodecContext* videoCodec_ = nullptr;
     AVCodecContext* audioCodec_ = nullptr;

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Odd3000UniformStart", [] { return WithUniformStart(Noise(3000)); }, "F6SC"},
         // Too short for the 256-byte test.
         DetectCase{"Short100", [] { return std::vector<u8>(100, 0xEA); }, "F6"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 namespace
 {
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {'e', 0x1800, 3},
                     {'w', 0x0000, 2},
                     {'e', 0x17FF, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CartridgeRam, SchemesStartWithIdenticalRam)
 {

@@ -101,7 +101,7 @@ TEST_P(JoystickTest, PaddlesPassResistancesAndFireButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jacks, JoystickTest, ::testing::Values(JackCase{0, 10}, JackCase{1, 15}),
-                         [](const auto& info) { return info.param.jack ? "Right" : "Left"; });
+                         [](const auto& test) { return test.param.jack ? "Right" : "Left"; });
 
 // The code on pins 0 and 1 (bit 0 = pin 0) after each of n reads of pin 0.
 std::vector<int> DrivingCodes(DrivingController& driving, int reads)
@@ -219,5 +219,5 @@ TEST_P(KeypadTest, ReleasedKeysReadZeroAndNoRowReadsOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jacks, KeypadTest, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? "Right" : "Left"; });
+                         [](const auto& test) { return test.param ? "Right" : "Left"; });
 } // namespace

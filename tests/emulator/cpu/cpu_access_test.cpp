@@ -384,7 +384,7 @@ TEST_P(AccessTest, SequencePerAddressingKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AccessTest, ::testing::Values(EmuVariant::Low, EmuVariant::High),
-                         [](const auto& info) { return EmuVariantName(info.param); });
+                         [](const auto& test) { return EmuVariantName(test.param); });
 
 TEST(DistinctAccesses, CountsOnlyChangesOfAddress)
 {

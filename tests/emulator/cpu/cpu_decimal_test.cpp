@@ -85,5 +85,5 @@ TEST_P(DecimalTest, SbcWithInvalidDigitsStaysInTheTable)
 
 INSTANTIATE_TEST_SUITE_P(Variants, DecimalTest,
                          ::testing::Values(EmuVariant::Low, EmuVariant::High),
-                         [](const auto& info) { return EmuVariantName(info.param); });
+                         [](const auto& test) { return EmuVariantName(test.param); });
 } // namespace

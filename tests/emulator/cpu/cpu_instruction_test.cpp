@@ -523,5 +523,5 @@ TEST_P(InstructionTest, TableOfCases)
 
 INSTANTIATE_TEST_SUITE_P(Variants, InstructionTest,
                          ::testing::Values(EmuVariant::Low, EmuVariant::High),
-                         [](const auto& info) { return EmuVariantName(info.param); });
+                         [](const auto& test) { return EmuVariantName(test.param); });
 } // namespace

@@ -249,7 +249,7 @@ TEST_P(OpcodeTableTest, InterruptRaisedBetweenRunsIsDropped)
 
 INSTANTIATE_TEST_SUITE_P(Variants, OpcodeTableTest,
                          ::testing::Values(EmuVariant::Low, EmuVariant::High),
-                         [](const auto& info) { return EmuVariantName(info.param); });
+                         [](const auto& test) { return EmuVariantName(test.param); });
 
 TEST(InstructionTable, Texts)
 {

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A low window of the greatest height.
                       Window{"TallLowWindow", "0", "160", "300", "100", 0, 160, 300},
                       Window{"NegativeHeight", "0", "160", "-5", "0", 0, 160, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HmoveBlank, FollowsTheProperty)
 {
