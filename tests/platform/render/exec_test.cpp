@@ -275,7 +275,7 @@ TEST_F(Executors, ShaderGroupsOutsideTheMaskTableOrIndexAreSkipped)
 TEST_F(Executors, TextureWithoutFlagsStillMakesTheDefaultShaderCurrent)
 {
     PRTTexture* texture = MakeTexture(RTTEXT_A8R8G8B8, 4, 4);
-    PDXDefaultShader(0)->stages[0].texture = texture;
+    list.Texture(1, texture->handle, 0);
     list.Texture(0, 0, 0);
     const PRTSpriteQuad quad{0, 0, 4, 4, 0, 0, 4, 4, {255, 255, 255, 255}};
     list.SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
@@ -283,6 +283,40 @@ TEST_F(Executors, TextureWithoutFlagsStillMakesTheDefaultShaderCurrent)
     EXPECT_EQ(PDXDefaultShader(0)->stages[0].texture, texture);
     EXPECT_TRUE(dev->Has("TEX 0 set"));
     EXPECT_EQ(dev->Count("DRAWUP"), 1u);
+}
+
+TEST_F(Executors, ATextureDeletedBetweenFramesIsNotDrawnByTheNextFrame)
+{
+    PRTTexture* texture = MakeTexture(RTTEXT_A8R8G8B8, 4, 4);
+    PRTSpriteQuad quad{};
+    PRTDrawRect(0, 0, 4, 4, 0xFFFFFFFFu, texture->handle, &quad, &list, false);
+    Run();
+    ASSERT_TRUE(dev->Has("TEX 0 set"));
+
+    // The texture goes; the next frame draws a fade, which names no texture.
+    manager->Release(texture->handle);
+    handles.clear();
+    list.Clear();
+    PRTDrawRect(0, 0, 640, 480, 0x80000000u, 0, &quad, &list, false);
+    Run();
+    EXPECT_FALSE(dev->Has("TEX 0 set"));
+    EXPECT_EQ(dev->Count("DRAWUP"), 1u);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(PDXDefaultShader(i)->stages[0].texture, nullptr) << i;
+    }
+}
+
+TEST_F(Executors, AFrameStartsWithAnEmptyReturnStack)
+{
+    // A chain left on the stack from before must not run after this frame's list.
+    PRTCList stale(RTCL_MEMORY_PAGED_8K);
+    stale.RenderState(0, 7, 47); // shader mask 7
+    PDXExec::ReturnStack().push_back(stale.GetFirstOp());
+    list.RenderState(0, 0, 14);
+    Run();
+    EXPECT_EQ(g_renderState->shaderMask, 0xFFFFFFFFu);
+    EXPECT_TRUE(PDXExec::ReturnStack().empty());
 }
 
 TEST_F(Executors, BlendFactorZeroDrawsWithSourceAlpha)

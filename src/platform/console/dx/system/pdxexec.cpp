@@ -337,6 +337,19 @@ void PDXExec::ResetFrameStates()
     s.texture = nullptr;
     d->SetTexture(0, nullptr);
     drawShader = nullptr;
+    // The default shaders' textures came from an earlier list; the texture manager may have
+    // deleted them since, so each list binds its own.
+    for (u32 i = 0; i < 2; ++i)
+    {
+        if (PDXShader* shader = PDXDefaultShader(i))
+        {
+            for (u32 k = 0; k < shader->stageCount; ++k)
+            {
+                shader->stages[k].texture = nullptr;
+            }
+        }
+    }
+    ReturnStack().clear();
 }
 
 void PDXExec::LoadMatrix(RTCLExecContext& context)

@@ -37,6 +37,8 @@ struct PDXExec
     static void InstallHandlers();
 
     static void ApplyShaderStage(PDXShaderStage* stage);
+    // Before each list: the start-of-list states, no shader or texture from an earlier list
+    // (the default shaders' stages included) and an empty return stack.
     static void ResetFrameStates();
 
     // Shared between the handlers of one list.
