@@ -52,8 +52,10 @@ TEST(Texture, CreateWordsAndByteCounts)
         {RTTEXT_R8G8B8, 0, 64, 32, 6144u << 8, 1, 6, 5},
         {RTTEXT_CLUT8, RTTEXT_A8R8G8B8, 256, 256, 65536u << 8 | 10, 1024u << 20 | 1 << 8 | 1,
          8 | PRTTexture::PALETTE_BIT, 8},
-        // Sizes that are not powers of two: words round down, byte counts use the sizes.
-        {RTTEXT_A8, 0, 100, 60, 6000u << 8 | 7, 1, 6, 5},
+        // Sizes that are not powers of two round up, so the picture fits and words and byte
+        // counts describe the same 128 x 64 texture.
+        {RTTEXT_A8, 0, 100, 60, 8192u << 8 | 7, 1, 7, 6},
+        {RTTEXT_R5G6B5, 0, 0, 1, 2u << 8 | 2, 1, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -72,32 +74,50 @@ TEST(Texture, CreateWordsAndByteCounts)
     unallocated.Create(RTTEXT_A8R8G8B8, 0, 32, 32, false);
     EXPECT_EQ(unallocated.m_pixels, nullptr);
     EXPECT_EQ(unallocated.GetPixelBytes(), 4096u);
+    // Wider than a texture file can describe: nothing is made.
+    PRTTexture wide;
+    wide.Create(RTTEXT_A8, 0, 8192, 1, true);
+    EXPECT_EQ(wide.m_pixels, nullptr);
+    EXPECT_EQ(wide.GetPixelBytes(), 0u);
 }
 
-TEST(Texture, SaveThenLoadPalettised)
+TEST(Texture, SavedTexturesLoadAgain)
 {
+    struct Case
+    {
+        u32 format, paletteFormat, width, height;
+        size_t fileBytes;
+    };
+    const Case cases[] = {
+        {RTTEXT_CLUT8, RTTEXT_A8R8G8B8, 16, 8, 20 + 1024 + 128},
+        {RTTEXT_A8, 0, 100, 60, 20 + 128 * 64},
+    };
     qxtest::TempDir dir;
-    const std::string path = dir / "clut.rtt";
-    PRTTexture source;
-    source.handle = 77;
-    source.Create(RTTEXT_CLUT8, RTTEXT_A8R8G8B8, 16, 8, true);
-    for (u32 i = 0; i < source.GetPaletteBytes(); ++i)
-        source.m_palette[i] = static_cast<u8>(i * 7);
-    for (u32 i = 0; i < source.GetPixelBytes(); ++i)
-        source.m_pixels[i] = static_cast<u8>(255 - i);
-    ASSERT_TRUE(source.SaveFile(path.c_str()));
-    EXPECT_EQ(dir.Read("clut.rtt").size(), 20u + 1024 + 128);
+    const std::string path = dir / "saved.rtt";
+    for (const Case& c : cases)
+    {
+        PRTTexture source;
+        source.handle = 77;
+        source.Create(c.format, c.paletteFormat, c.width, c.height, true);
+        ASSERT_NE(source.m_pixels, nullptr) << c.width;
+        for (u32 i = 0; i < source.GetPaletteBytes(); ++i)
+            source.m_palette[i] = static_cast<u8>(i * 7);
+        for (u32 i = 0; i < source.GetPixelBytes(); ++i)
+            source.m_pixels[i] = static_cast<u8>(255 - i);
+        ASSERT_TRUE(source.SaveFile(path.c_str())) << c.width;
+        EXPECT_EQ(dir.Read("saved.rtt").size(), c.fileBytes) << c.width;
 
-    PRTTexture loaded;
-    ASSERT_TRUE(loaded.LoadFile(path.c_str()));
-    EXPECT_EQ(loaded.handle, 77u);
-    EXPECT_EQ(loaded.m_formatWord, source.m_formatWord);
-    EXPECT_EQ(loaded.m_paletteWord, source.m_paletteWord);
-    EXPECT_EQ(loaded.m_widthWord, source.m_widthWord);
-    EXPECT_EQ(loaded.m_heightWord, source.m_heightWord);
-    EXPECT_EQ(0, std::memcmp(loaded.m_palette, source.m_palette, 1024));
-    EXPECT_EQ(0, std::memcmp(loaded.m_pixels, source.m_pixels, 128));
-    EXPECT_EQ(loaded.m_pixels, loaded.m_palette + 1024);
+        PRTTexture loaded;
+        ASSERT_TRUE(loaded.LoadFile(path.c_str())) << c.width;
+        EXPECT_EQ(loaded.handle, 77u);
+        EXPECT_EQ(loaded.m_formatWord, source.m_formatWord);
+        EXPECT_EQ(loaded.m_paletteWord, source.m_paletteWord);
+        EXPECT_EQ(loaded.m_widthWord, source.m_widthWord);
+        EXPECT_EQ(loaded.m_heightWord, source.m_heightWord);
+        EXPECT_EQ(0, std::memcmp(loaded.m_palette, source.m_palette, source.GetPaletteBytes()));
+        EXPECT_EQ(0, std::memcmp(loaded.m_pixels, source.m_pixels, source.GetPixelBytes()));
+        EXPECT_EQ(loaded.m_pixels, loaded.m_palette + source.GetPaletteBytes());
+    }
 }
 
 TEST(Texture, ReadsHandMadeFile)

@@ -27,6 +27,8 @@ public:
 
     // Opens the file through the file layer and reads it with Load.
     bool LoadFile(const char* name) override;
+    // Sizes that are not powers of two are taken up to the next one (rows of 2^log2 width
+    // pixels, as a texture file holds them); sizes above 4096 leave the texture empty.
     virtual void Create(u32 format, u32 paletteFormat, u32 width, u32 height, bool allocate);
     virtual bool SaveFile(const char* name);
     // Reads a texture file from an open stream; false for a short or inconsistent file.

@@ -72,14 +72,12 @@ TextureRecordPool& RecordPool()
     return *pool;
 }
 
-u32 HighestBit(u32 v)
+// log2 of the power of two at or above v (0 for 0 and 1).
+u32 Log2Above(u32 v)
 {
     u32 bit = 0;
-    while (v > 1)
-    {
-        v >>= 1;
+    while ((u64{1} << bit) < v)
         ++bit;
-    }
     return bit;
 }
 
@@ -127,20 +125,27 @@ void PRTTexture::TakeRecord()
 void PRTTexture::Create(u32 format, u32 paletteFormat, u32 width, u32 height, bool allocate)
 {
     FreeData();
-    const u64 pixelBytes = static_cast<u64>(RTTextBitsPerPixel(format & 0xF)) * width * height / 8;
+    // The words hold log2 sizes and the rows are whole powers of two, so a size between two
+    // powers takes the one above: the picture fits, and the byte counts match the words.
+    const u32 log2w = Log2Above(width);
+    const u32 log2h = Log2Above(height);
+    const bool describable = log2w <= MAX_LOG2_SIZE && log2h <= MAX_LOG2_SIZE;
+    const u64 pixelBytes =
+        describable ? static_cast<u64>(RTTextBitsPerPixel(format & 0xF)) << (log2w + log2h) >> 3
+                    : 0;
     const u32 paletteBytes =
         RTTextBitsPerPixel(paletteFormat & 0xF) * PaletteEntries(format & 0xF) / 8;
-    if (pixelBytes > MAX_PIXEL_BYTES)
+    if (!describable || pixelBytes > MAX_PIXEL_BYTES)
     {
-        // Too large for the format word: the texture stays empty.
+        // More than a texture file can describe: the texture stays empty.
         m_formatWord = format & 0xF;
         m_paletteWord &= 0xF;
         m_widthWord = 0;
         m_heightWord = 0;
         return;
     }
-    m_widthWord = HighestBit(width);
-    m_heightWord = HighestBit(height);
+    m_widthWord = log2w;
+    m_heightWord = log2h;
     m_formatWord = static_cast<u32>(pixelBytes) << 8 | (format & 0xF);
     m_paletteWord = paletteBytes << 20 | (paletteFormat & 0xF) << 8 | (m_paletteWord & 0xF);
     if (paletteBytes != 0)
