@@ -175,4 +175,31 @@ TEST(BudgetPool, RefusesBeyondTheBudget)
     EXPECT_FALSE(pool.HasBuffers());
     EXPECT_NE(pool.Alloc(60), nullptr);
 }
+
+TEST(BudgetPool, ReleaseRefusesBuffersThePoolDoesNotHold)
+{
+    PRTBufferPool first, second;
+    first.SetBudget(100);
+    second.SetBudget(100);
+    PRTBuffer* a = first.Alloc(60);
+    PRTBuffer* b = second.Alloc(30);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    second.Release(a); // the wrong pool: nothing changes, the buffer stays usable
+    EXPECT_EQ(second.Remaining(), 70u);
+    EXPECT_EQ(second.First(), b);
+    EXPECT_EQ(second.Next(), nullptr);
+    EXPECT_EQ(first.Remaining(), 40u);
+    EXPECT_EQ(first.First(), a);
+    a->data[59] = 1;
+
+    first.Release(a);
+    EXPECT_FALSE(first.HasBuffers());
+    EXPECT_EQ(first.Remaining(), 100u);
+    first.Release(a); // a second time
+    first.Release(nullptr);
+    EXPECT_EQ(first.Remaining(), 100u);
+    EXPECT_NE(first.Alloc(100), nullptr);
+}
 } // namespace

@@ -30,7 +30,8 @@ public:
     PRTBuffer* Next();
     // Null when the budget cannot take size more bytes.
     PRTBuffer* Alloc(u32 size);
-    // Unlinks a buffer of this pool and frees it (a buffer of no pool is just freed).
+    // Unlinks a buffer of this pool and frees it; anything else (another pool's buffer, one
+    // already released, null) is left alone.
     void Release(PRTBuffer* buffer);
 
 private:

@@ -64,26 +64,25 @@ PRTBuffer* PRTBufferPool::Alloc(u32 size)
 
 void PRTBufferPool::Release(PRTBuffer* buffer)
 {
-    if (!buffer)
+    // Only a buffer of this list is freed: another pool's, or one released already, would be
+    // freed twice or leave a dangling node in its own list.
+    PRTBuffer* held = m_head;
+    while (held && held != buffer)
+    {
+        held = held->next;
+    }
+    if (!held)
     {
         return;
     }
-    bool ours = false;
-    for (PRTBuffer* b = m_head; b; b = b->next)
+    if (m_cursor == buffer)
     {
-        ours = ours || b == buffer;
+        m_cursor = buffer->next;
     }
-    if (ours)
-    {
-        if (m_cursor == buffer)
-        {
-            m_cursor = buffer->next;
-        }
-        (buffer->prev ? buffer->prev->next : m_head) = buffer->next;
-        (buffer->next ? buffer->next->prev : m_tail) = buffer->prev;
-        --m_count;
-        m_inUse -= buffer->size;
-    }
+    (buffer->prev ? buffer->prev->next : m_head) = buffer->next;
+    (buffer->next ? buffer->next->prev : m_tail) = buffer->prev;
+    --m_count;
+    m_inUse -= buffer->size;
     PMemoryTracker::Global().Free(buffer->data);
     delete buffer;
 }
