@@ -311,7 +311,7 @@ TEST_F(Executors, AFrameStartsWithAnEmptyReturnStack)
 {
     // A chain left on the stack from before must not run after this frame's list.
     PRTCList stale(RTCL_MEMORY_PAGED_8K);
-    stale.RenderState(0, 7, 47); // shader mask 7
+    stale.RenderState(0, 7, RTCL_STATE_SHADER_MASK);
     PDXExec::ReturnStack().push_back(stale.GetFirstOp());
     list.RenderState(0, 0, 14);
     Run();

@@ -94,6 +94,30 @@ enum RTCLOp : u32
 
 constexpr u32 RTCL_LOAD_TABLE_SIZE = 62;
 
+// The role of what an RTCL_OP_LOADMAT or RTCL_OP_LOADMAT_SET record loads (its w3).
+enum RTCLMatrixKind : u32
+{
+    RTCL_MATRIX_VIEWPROJECTION = 0,
+    RTCL_MATRIX_WORLD = 1,
+    RTCL_MATRIX_LIGHT = 4, // a directional light record, not a matrix
+    RTCL_MATRIX_VIEW_FURTHER = 6,
+    RTCL_MATRIX_PROJECTION = 7,
+    RTCL_MATRIX_VIEW = 8,
+    RTCL_MATRIX_VECTORS = 10
+};
+
+// The state an RTCL_OP_RENDER_STATE record sets (its w4). The on/off states are on for the
+// value 0.
+enum RTCLStateKind : u32
+{
+    RTCL_STATE_TEXTURING = 5,
+    RTCL_STATE_LIGHTING = 11,
+    RTCL_STATE_DEPTH_TEST = 14,
+    RTCL_STATE_SPECULAR = 17,
+    RTCL_STATE_SHADER_MASK = 47, // the value is the mask
+    RTCL_STATE_VIEW_SCALE = 55
+};
+
 // One word of a record in memory. A word is pointer-sized so that links and data arguments
 // hold real addresses; every other argument is a 32-bit value, zero-extended. The logical
 // layout (word 0 opcode, word 1 link, words 2... arguments) and the word counts are those of

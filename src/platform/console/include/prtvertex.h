@@ -115,11 +115,14 @@ struct PRTGeneralVertex
 class PRTVertex
 {
 public:
-    // Stores vertex `index` of `buffer` in `format` (below 16; formats 3 and 14 are not written).
+    // Stores vertex `index` of `buffer` in `format` (up to RTVERTEX_VA; RTVERTEX_BB_PARTICLE
+    // and RTVERTEX_SPRITE_RU are not written).
     static void Write(void* buffer, u32 format, u32 index, const PRTGeneralVertex& vertex,
                       u32 colour);
-    // Colour words of formats 5, 6 (words 8-11) and 8, 13 (words 4-7); others untouched.
+    // Colour words of RTVERTEX_3x4SRX, RTVERTEX_4x4SRXN (words 8-11) and RTVERTEX_2x4XR,
+    // RTVERTEX_3x4XRN (words 4-7); other formats are left alone.
     static void SetColor(void* buffer, u32 format, u32 index, u8 r, u8 g, u8 b, u8 a);
-    // Colour-argument word of formats 6, 7, 9 to 11, 12 and 13; others untouched.
+    // Colour-argument word of RTVERTEX_4x4SRXN, RTVERTEX_WEIGHTED_PS2, RTVERTEX_Particle3x4XUU
+    // to RTVERTEX_2x4SR, RTVERTEX_3x4SNX and RTVERTEX_3x4XRN; other formats are left alone.
     static void SetColorArgument(void* buffer, u32 format, u32 index, u32 value);
 };

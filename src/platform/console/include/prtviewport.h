@@ -8,16 +8,6 @@
 
 struct PMatrix;
 
-// Frame-list matrix roles recorded by the Emit operations (LOADMAT kinds).
-enum PRTViewportMatrixKind : u32
-{
-    RTVIEW_KIND_VIEWPROJECTION = 0,
-    RTVIEW_KIND_VIEW_FURTHER = 6,
-    RTVIEW_KIND_PROJECTION = 7,
-    RTVIEW_KIND_VIEW = 8,
-    RTVIEW_KIND_VECTORS = 10
-};
-
 class PRTViewport
 {
 public:

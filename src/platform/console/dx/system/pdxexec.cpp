@@ -358,20 +358,20 @@ void PDXExec::LoadMatrix(RTCLExecContext& context)
     auto* matrix = Ptr<PMatrix>(context, 2);
     switch (Arg(context, 3))
     {
-    case 1:
+    case RTCL_MATRIX_WORLD:
         s.SetWorld(matrix);
         break;
-    case 7:
+    case RTCL_MATRIX_PROJECTION:
         s.SetProjection(matrix);
         break;
-    case 8:
+    case RTCL_MATRIX_VIEW:
         if (viewScale && matrix)
         {
             matrix->Scale(0.02f, 0.02f, 0.02f);
         }
         s.SetView(matrix);
         break;
-    case 4:
+    case RTCL_MATRIX_LIGHT:
     {
         const auto* f = Ptr<const f32>(context, 2);
         if (!f)
@@ -488,22 +488,22 @@ void PDXExec::RenderState(RTCLExecContext& context)
     const bool on = value == 0;
     switch (Arg(context, 4))
     {
-    case 5:
+    case RTCL_STATE_TEXTURING:
         SetTexturing(on);
         break;
-    case 11:
+    case RTCL_STATE_LIGHTING:
         SetLighting(on);
         break;
-    case 14:
+    case RTCL_STATE_DEPTH_TEST:
         s.SetDepthTest(on);
         break;
-    case 17:
+    case RTCL_STATE_SPECULAR:
         s.SetFlag(s.specularOn, D3DRS_SPECULARENABLE, on);
         break;
-    case 47:
+    case RTCL_STATE_SHADER_MASK:
         s.shaderMask = value;
         break;
-    case 55:
+    case RTCL_STATE_VIEW_SCALE:
         viewScale = on;
         break;
     default:
@@ -673,8 +673,8 @@ void PDXExec::BillboardParticles(RTCLExecContext& context)
     const u32 start = Arg(context, 3);
     const u32 slot = Arg(context, 4);
     IDirect3DVertexBuffer8* buffer = g_bufferPool ? g_bufferPool->GetVertexBuffer(slot) : nullptr;
-    Device()->SetStreamSource(0, buffer, PDXVertexFormatTable[20].stride);
-    s.vertexFormat = 20;
+    Device()->SetStreamSource(0, buffer, PDXVertexFormatTable[PDX_VERTEX_BB_PARTICLE_DXW].stride);
+    s.vertexFormat = PDX_VERTEX_BB_PARTICLE_DXW;
     Device()->SetVertexShader(PDX_FVF_SPRITE);
     ForEachStage(
         [&](PDXShaderStage&)

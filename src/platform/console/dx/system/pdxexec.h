@@ -19,6 +19,8 @@ struct PDXVertexFormat
     u32 stride;
 };
 constexpr u32 PDX_VERTEX_FORMAT_COUNT = 21;
+// The row past the RTVERTEX_* formats: billboard particles as the particle renderer writes them.
+constexpr u32 PDX_VERTEX_BB_PARTICLE_DXW = 20;
 extern const PDXVertexFormat PDXVertexFormatTable[PDX_VERTEX_FORMAT_COUNT];
 
 // Vertex codes the handlers use directly.

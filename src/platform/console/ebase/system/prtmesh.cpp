@@ -12,7 +12,7 @@ constexpr f32 kPi = 3.14159265358979f;
 
 bool Writable(u32 format)
 {
-    return format < 16 && format != RTVERTEX_BB_PARTICLE && format != RTVERTEX_SPRITE_RU;
+    return format <= RTVERTEX_VA && format != RTVERTEX_BB_PARTICLE && format != RTVERTEX_SPRITE_RU;
 }
 
 PRTGeneralVertex MakeVertex(f32 x, f32 y, f32 z, f32 nx, f32 ny, f32 nz, f32 u, f32 v)

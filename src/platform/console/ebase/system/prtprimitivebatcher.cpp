@@ -163,13 +163,13 @@ void RecordRect(PRTCList* list, u32 textureHandle, const PRTSpriteQuad* quads, u
     }
     else
     {
-        list->RenderState(0, 1, 5);
+        list->RenderState(0, 1, RTCL_STATE_TEXTURING);
     }
     list->AlphaBlend(5, 6, 0, 0, 0, 0);
     list->SpriteList(quads, RTVERTEX_SPRITE_RU, count, 0);
     if (!textureHandle)
     {
-        list->RenderState(0, 0, 5);
+        list->RenderState(0, 0, RTCL_STATE_TEXTURING);
     }
 }
 } // namespace

@@ -80,18 +80,19 @@ u8* VertexAt(void* buffer, u32 format, u32 index)
 
 void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVertex& v, u32 colour)
 {
-    if (buffer == nullptr || format >= 16 || format == 3 || format == 14)
+    if (buffer == nullptr || format > RTVERTEX_VA || format == RTVERTEX_BB_PARTICLE ||
+        format == RTVERTEX_SPRITE_RU)
         return;
     WordWriter w(VertexAt(buffer, format, index));
     switch (format)
     {
-    case 0:
+    case RTVERTEX_STATIC:
         w.F3(0, v.position);
         w.F3(3, v.normal);
         w.F(6, v.texcoord[0]);
         w.F(7, v.texcoord[1]);
         break;
-    case 1:
+    case RTVERTEX_WEIGHTED:
         w.F3(0, v.position);
         for (u32 i = 0; i < 4; ++i)
             w.F(3 + i, v.weights[i]);
@@ -99,7 +100,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F(10, v.texcoord[0]);
         w.F(11, v.texcoord[1]);
         break;
-    case 2:
+    case RTVERTEX_STATICBMP:
         w.F3(0, v.position);
         w.F3(3, v.normal);
         w.F3(6, v.basisB);
@@ -107,7 +108,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F(12, v.texcoord[0]);
         w.F(13, v.texcoord[1]);
         break;
-    case 4:
+    case RTVERTEX_WEIGHTEDBMP:
         w.F3(0, v.position);
         for (u32 i = 0; i < 4; ++i)
             w.F(3 + i, v.weights[i]);
@@ -119,7 +120,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F(20, v.texcoord[0]);
         w.F(21, v.texcoord[1]);
         break;
-    case 5:
+    case RTVERTEX_3x4SRX:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         w.F(4, v.texcoord[0]);
@@ -129,7 +130,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         for (u32 i = 8; i < 12; ++i)
             w.U(i, 155);
         break;
-    case 6:
+    case RTVERTEX_4x4SRXN:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         w.F(4, v.texcoord[0]);
@@ -141,7 +142,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F3(12, v.normal);
         w.U(15, colour);
         break;
-    case 7:
+    case RTVERTEX_WEIGHTED_PS2:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         for (u32 i = 0; i < 4; ++i)
@@ -153,18 +154,18 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F(14, 1.0f);
         w.F(15, 1.0f);
         break;
-    case 8:
+    case RTVERTEX_2x4XR:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         break;
-    case 9: // laid out like format 10 within its wider stride
-    case 10:
+    case RTVERTEX_Particle3x4XUU: // laid out like RTVERTEX_2x4XN within its wider stride
+    case RTVERTEX_2x4XN:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         w.F3(4, v.normal);
         w.U(7, colour);
         break;
-    case 11:
+    case RTVERTEX_2x4SR:
         w.F(0, v.texcoord[0]);
         w.F(1, v.texcoord[1]);
         w.F(2, 1.0f);
@@ -172,7 +173,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         for (u32 i = 4; i < 8; ++i)
             w.U(i, 155);
         break;
-    case 12:
+    case RTVERTEX_3x4SNX:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         w.F(4, v.texcoord[0]);
@@ -182,7 +183,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F3(8, v.normal);
         w.U(11, colour);
         break;
-    case 13:
+    case RTVERTEX_3x4XRN:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         for (u32 i = 4; i < 8; ++i)
@@ -190,7 +191,7 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
         w.F3(8, v.normal);
         w.U(11, colour);
         break;
-    case 15:
+    case RTVERTEX_VA:
         w.F3(0, v.position);
         w.F(3, 1.0f);
         w.F3(4, v.normal);
@@ -204,9 +205,9 @@ void PRTVertex::Write(void* buffer, u32 format, u32 index, const PRTGeneralVerte
 void PRTVertex::SetColor(void* buffer, u32 format, u32 index, u8 r, u8 g, u8 b, u8 a)
 {
     u32 first;
-    if (format == 5 || format == 6)
+    if (format == RTVERTEX_3x4SRX || format == RTVERTEX_4x4SRXN)
         first = 8;
-    else if (format == 8 || format == 13)
+    else if (format == RTVERTEX_2x4XR || format == RTVERTEX_3x4XRN)
         first = 4;
     else
         return;
@@ -225,17 +226,17 @@ void PRTVertex::SetColorArgument(void* buffer, u32 format, u32 index, u32 value)
     u32 word;
     switch (format)
     {
-    case 6:
+    case RTVERTEX_4x4SRXN:
         word = 15;
         break;
-    case 7:
-    case 12:
-    case 13:
+    case RTVERTEX_WEIGHTED_PS2:
+    case RTVERTEX_3x4SNX:
+    case RTVERTEX_3x4XRN:
         word = 11;
         break;
-    case 9:
-    case 10:
-    case 11:
+    case RTVERTEX_Particle3x4XUU:
+    case RTVERTEX_2x4XN:
+    case RTVERTEX_2x4SR:
         word = 7;
         break;
     default:

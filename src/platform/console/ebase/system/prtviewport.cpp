@@ -115,7 +115,7 @@ void PRTViewport::EmitViewProjection()
     PRTViewCList* list = GetCurrentList();
     alignas(16) f32 product[16];
     Multiply(list->GetMatrix(0), list->GetMatrix(1), product);
-    list->LoadMat(product, RTVIEW_KIND_VIEWPROJECTION);
+    list->LoadMat(product, RTCL_MATRIX_VIEWPROJECTION);
 }
 
 void PRTViewport::EmitViewMatrices()
@@ -123,20 +123,20 @@ void PRTViewport::EmitViewMatrices()
     PRTViewCList* list = GetCurrentList();
     alignas(16) f32 product[16];
     Multiply(list->GetMatrix(0), list->GetMatrix(2), product);
-    list->LoadMat(product, RTVIEW_KIND_VIEW_FURTHER);
-    list->LoadMat(m_matrix, RTVIEW_KIND_VECTORS);
+    list->LoadMat(product, RTCL_MATRIX_VIEW_FURTHER);
+    list->LoadMat(m_matrix, RTCL_MATRIX_VECTORS);
 }
 
 void PRTViewport::EmitProjection()
 {
     PRTViewCList* list = GetCurrentList();
-    list->LoadMat(list->GetMatrix(1), RTVIEW_KIND_PROJECTION);
+    list->LoadMat(list->GetMatrix(1), RTCL_MATRIX_PROJECTION);
 }
 
 void PRTViewport::EmitView()
 {
     PRTViewCList* list = GetCurrentList();
-    list->LoadMat(list->GetMatrix(0), RTVIEW_KIND_VIEW);
+    list->LoadMat(list->GetMatrix(0), RTCL_MATRIX_VIEW);
 }
 
 void PRTViewport::AddList(const PRTCList* list)
