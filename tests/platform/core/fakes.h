@@ -193,15 +193,17 @@ template <typename T> T* Made(const char* name, T* object)
     return TheScript().managersFail ? (delete object, nullptr) : object;
 }
 
+// The application maker a test registers, as the program registers its own.
+inline PRTApplication* MakeApplication()
+{
+    Note("app");
+    return TheScript().applicationFails ? nullptr : new Application;
+}
+
 // A factory whose every entry is a recording fake driven by TheScript().
 inline PDXWEngineFactory Factory()
 {
     PDXWEngineFactory f = PDXWDefaultEngineFactory();
-    f.createApplication = []() -> PRTApplication*
-    {
-        Note("app");
-        return TheScript().applicationFails ? nullptr : new Application;
-    };
     f.createModelManager = []() -> PRTResourceManager*
     { return Made<PRTResourceManager>("model", new Manager("model")); };
     f.createTextureManager = []() -> PRTResourceManager*

@@ -50,6 +50,7 @@ protected:
     {
         saved = g_engineFactory;
         g_engineFactory = fakes::Factory();
+        PDXWSetApplicationMaker(fakes::MakeApplication);
         fakes::TheScript() = fakes::Script{};
         Log().clear();
         fakes::DrainMessages();
@@ -63,6 +64,7 @@ protected:
         delete g_engineCore;
         g_engineCore = nullptr;
         g_engineFactory = saved;
+        PDXWSetApplicationMaker(nullptr);
         fakes::DrainMessages();
     }
 
@@ -122,6 +124,15 @@ TEST_F(StartupTest, AFailedStepEndsStartUpAtOnce)
     }
 }
 
+TEST_F(StartupTest, WithoutARegisteredApplicationStartUpFailsBeforeAnythingIsMade)
+{
+    PDXWSetApplicationMaker(nullptr);
+    EXPECT_EQ(WinMain(Instance(), nullptr, nullptr, 0), E_FAIL);
+    EXPECT_EQ(Log(), std::vector<std::string>{});
+    EXPECT_EQ(g_application, nullptr);
+    EXPECT_NE(g_engineCore, nullptr);
+}
+
 TEST_F(StartupTest, MissingManagersAndInputDevicesDoNotStopTheGame)
 {
     fakes::TheScript().managersFail = true;
@@ -168,7 +179,7 @@ TEST_F(StartupTest, WithoutAViewportTheLoopShutsTheApplicationDownAtOnce)
 TEST_F(StartupTest, ApplicationWithoutDisplayFailsQuietlyWithTheWorkingSingletons)
 {
     g_engineFactory = PDXWDefaultEngineFactory();
-    g_engineFactory.createApplication = []() -> PRTApplication* { return new PDXWApplication; };
+    PDXWSetApplicationMaker([]() -> PRTApplication* { return new PDXWApplication; });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(WinMain(Instance(), nullptr, nullptr, 0), E_FAIL);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -41,6 +41,13 @@ template <typename T> T* Make()
 
 void Nothing() {}
 
+PDXWApplicationMaker g_applicationMaker = nullptr;
+
+PRTApplication* MakeApplication()
+{
+    return g_applicationMaker ? g_applicationMaker() : nullptr;
+}
+
 // The buffer pool lives on the Direct3D device of the render device.
 void CreateBufferPool()
 {
@@ -56,10 +63,14 @@ void DeleteBufferPool()
 
 } // namespace
 
+void PDXWSetApplicationMaker(PDXWApplicationMaker make)
+{
+    g_applicationMaker = make;
+}
+
 PDXWEngineFactory PDXWDefaultEngineFactory()
 {
     PDXWEngineFactory f{};
-    f.createApplication = [] { return static_cast<PRTApplication*>(nullptr); };
     // The model objects come from the model layer; until it is in, no model loads.
     f.createModelManager = []
     { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(nullptr)); };
@@ -183,7 +194,7 @@ bool PDXWEngineCore::InitManagers()
 
 bool PDXWEngineCore::CreateApplication()
 {
-    g_application = g_engineFactory.createApplication();
+    g_application = MakeApplication();
     return true;
 }
 
@@ -280,7 +291,7 @@ HRESULT WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_engineCore = core;
     if (!core)
         return E_FAIL;
-    g_application = g_engineFactory.createApplication();
+    g_application = MakeApplication();
     if (!g_application)
         return E_FAIL;
     if (!core->Init())

@@ -22,11 +22,16 @@ inline void PDXWSetInstance(HINSTANCE instance)
     g_instance = instance;
 }
 
+// The game's application comes from the program: its main registers the maker before it calls
+// WinMain, and the engine reaches the game only through it. Without a maker (or when it gives
+// null) the start-up fails at the application step.
+using PDXWApplicationMaker = PRTApplication* (*)();
+void PDXWSetApplicationMaker(PDXWApplicationMaker make);
+
 // Where each engine singleton is made, and what the start-up asks of the working viewport.
 // The defaults (pdxwenginecore.cpp) name the working classes; tests put fakes in.
 struct PDXWEngineFactory
 {
-    PRTApplication* (*createApplication)();
     PRTResourceManager* (*createModelManager)();
     PRTResourceManager* (*createTextureManager)();
     void (*createShaderManager)(); // into g_shaderManager

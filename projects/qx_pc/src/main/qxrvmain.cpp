@@ -1,5 +1,5 @@
-// The game program's entry: the start-up, main loop and shutdown of the engine with the
-// front end's application.
+// The game program's entry: hands the engine the front end's application maker, then runs the
+// engine's start-up, main loop and shutdown.
 #include "frontendapp.h"
 #include "system/pdxwenginecore.h"
 
@@ -13,13 +13,17 @@ namespace
 // There is no module handle on this platform; a distinct address stands for it.
 char g_moduleToken;
 
+PRTApplication* MakeFrontEndApp()
+{
+    return CreateFrontEndApp();
+}
+
 } // namespace
 
 int main()
 {
-    g_engineFactory.createApplication = []
-    { return static_cast<PRTApplication*>(CreateFrontEndApp()); };
-    HRESULT result =
+    PDXWSetApplicationMaker(MakeFrontEndApp);
+    const HRESULT result =
         WinMain(reinterpret_cast<HINSTANCE>(&g_moduleToken), nullptr, nullptr, SW_SHOWDEFAULT);
     return result == S_OK ? EXIT_SUCCESS : EXIT_FAILURE;
 }
