@@ -84,7 +84,7 @@ bool DecodeSample(const SampleHeader& h, const std::uint8_t* data, FSOUND_SAMPLE
 }
 } // namespace
 
-namespace qxfmod
+namespace compat::fmod
 {
 bool IsUrl(const char* name)
 {
@@ -189,4 +189,4 @@ FMUSIC_MODULE* ParseSampleBank(const std::uint8_t* data, std::size_t size)
     }
     return module.release();
 }
-} // namespace qxfmod
+} // namespace compat::fmod

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qxfmod
+namespace compat::fmod
 {
 void SetError(int code);
 
@@ -40,7 +40,7 @@ FSOUND_STREAM* CreateUserStream(FSOUND_STREAMCALLBACK callback, int length, unsi
 
 // Parses an FSB3 bank held in memory; null when it is not one this reader can take.
 FMUSIC_MODULE* ParseSampleBank(const std::uint8_t* data, std::size_t size);
-} // namespace qxfmod
+} // namespace compat::fmod
 
 struct FSOUND_SAMPLE
 {

@@ -40,7 +40,7 @@ struct Mixer
     std::set<FMUSIC_MODULE*> modules;
     std::vector<float> mix;
     std::vector<float> scratch;
-    qxfmod::StreamSettings settings;
+    compat::fmod::StreamSettings settings;
 };
 
 Mixer& TheMixer()
@@ -213,7 +213,7 @@ bool KnownStream(Mixer& m, FSOUND_STREAM* s)
 }
 } // namespace
 
-namespace qxfmod
+namespace compat::fmod
 {
 void SetError(int code)
 {
@@ -250,7 +250,7 @@ int OutputRate()
     std::lock_guard<std::mutex> guard(m.lock);
     return m.initialised ? m.rate : 0;
 }
-} // namespace qxfmod
+} // namespace compat::fmod
 
 signed char FSOUND_Init(int mixRate, int maxChannels, unsigned int)
 {
@@ -439,7 +439,7 @@ signed char FSOUND_Stream_Net_SetBufferProperties(int bufferSize, int prebufferP
 FSOUND_STREAM* FSOUND_Stream_Open(const char* name, unsigned int mode, int offset, int length)
 {
     Mixer& m = TheMixer();
-    qxfmod::StreamSettings settings;
+    compat::fmod::StreamSettings settings;
     {
         std::lock_guard<std::mutex> guard(m.lock);
         if (!m.initialised)
@@ -454,7 +454,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* name, unsigned int mode, int offse
         g_error = FMOD_ERR_INVALID_PARAM;
         return nullptr;
     }
-    FSOUND_STREAM* s = qxfmod::OpenDecodedStream(name, mode, offset, length, settings);
+    FSOUND_STREAM* s = compat::fmod::OpenDecodedStream(name, mode, offset, length, settings);
     if (!s)
         return nullptr;
     std::lock_guard<std::mutex> guard(m.lock);
@@ -472,7 +472,8 @@ FSOUND_STREAM* FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, int length, 
         g_error = FMOD_ERR_UNINITIALIZED;
         return nullptr;
     }
-    FSOUND_STREAM* s = qxfmod::CreateUserStream(callback, length, mode, sampleRate, param, m.rate);
+    FSOUND_STREAM* s =
+        compat::fmod::CreateUserStream(callback, length, mode, sampleRate, param, m.rate);
     if (!s)
     {
         g_error = FMOD_ERR_INVALID_PARAM;
@@ -590,12 +591,13 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* name)
         return nullptr;
     }
     std::vector<std::uint8_t> bytes;
-    if (!qxfmod::ReadWholeFile(qxfmod::ResolvePath(name), bytes, std::size_t{256} << 20))
+    if (!compat::fmod::ReadWholeFile(compat::fmod::ResolvePath(name), bytes,
+                                     std::size_t{256} << 20))
     {
         g_error = FMOD_ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    FMUSIC_MODULE* mod = qxfmod::ParseSampleBank(bytes.data(), bytes.size());
+    FMUSIC_MODULE* mod = compat::fmod::ParseSampleBank(bytes.data(), bytes.size());
     if (!mod)
     {
         g_error = FMOD_ERR_FILE_FORMAT;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace qxfmod
+namespace compat::fmod
 {
 // When on at FSOUND_Init, no audio device is opened and nothing is mixed until MixOutput is
 // called.
@@ -15,4 +15,4 @@ void MixOutput(std::int16_t* out, int frames);
 
 // The rate given to FSOUND_Init, 0 before it.
 int OutputRate();
-} // namespace qxfmod
+} // namespace compat::fmod

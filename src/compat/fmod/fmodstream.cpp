@@ -29,92 +29,93 @@ class UserStream final : public FSOUND_STREAM
 public:
     UserStream(FSOUND_STREAMCALLBACK callback, int length, unsigned int mode, int rate, int param,
                int outRate)
-        : callback_(callback), length_(length), param_(param),
-          eightBit_((mode & FSOUND_8BITS) != 0), stereo_((mode & FSOUND_STEREO) != 0),
-          unsigned_((mode & FSOUND_UNSIGNED) != 0), step_(static_cast<double>(rate) / outRate),
-          block_(static_cast<std::size_t>(length))
+        : m_callback(callback), m_length(length), m_param(param),
+          m_eightBit((mode & FSOUND_8BITS) != 0), m_stereo((mode & FSOUND_STEREO) != 0),
+          m_unsigned((mode & FSOUND_UNSIGNED) != 0), m_step(static_cast<double>(rate) / outRate),
+          m_block(static_cast<std::size_t>(length))
     {
-        const int frameBytes = (eightBit_ ? 1 : 2) * (stereo_ ? 2 : 1);
-        blockFrames_ = length / frameBytes;
-        position_ = blockFrames_; // the first pull fetches a block
-        frames_.resize(static_cast<std::size_t>(blockFrames_) * 2);
+        const int frameBytes = (m_eightBit ? 1 : 2) * (m_stereo ? 2 : 1);
+        m_blockFrames = length / frameBytes;
+        m_position = m_blockFrames; // the first pull fetches a block
+        m_frames.resize(static_cast<std::size_t>(m_blockFrames) * 2);
     }
 
     int Pull(float* out, int frames) override
     {
         for (int i = 0; i < frames; ++i)
         {
-            while (position_ >= blockFrames_)
+            while (m_position >= m_blockFrames)
             {
-                position_ -= blockFrames_;
-                if (ended_ || !Fetch())
+                m_position -= m_blockFrames;
+                if (m_ended || !Fetch())
                 {
                     // The callback ended the stream: its last block is not played.
-                    ended_ = true;
-                    position_ = blockFrames_;
+                    m_ended = true;
+                    m_position = m_blockFrames;
                     return i;
                 }
             }
-            const int i0 = static_cast<int>(position_);
-            const int i1 = std::min(i0 + 1, blockFrames_ - 1);
-            const float f = static_cast<float>(position_ - i0);
-            out[i * 2] = frames_[i0 * 2] + (frames_[i1 * 2] - frames_[i0 * 2]) * f;
-            out[i * 2 + 1] = frames_[i0 * 2 + 1] + (frames_[i1 * 2 + 1] - frames_[i0 * 2 + 1]) * f;
-            position_ += step_;
+            const int i0 = static_cast<int>(m_position);
+            const int i1 = std::min(i0 + 1, m_blockFrames - 1);
+            const float f = static_cast<float>(m_position - i0);
+            out[i * 2] = m_frames[i0 * 2] + (m_frames[i1 * 2] - m_frames[i0 * 2]) * f;
+            out[i * 2 + 1] =
+                m_frames[i0 * 2 + 1] + (m_frames[i1 * 2 + 1] - m_frames[i0 * 2 + 1]) * f;
+            m_position += m_step;
         }
         return frames;
     }
 
-    int LengthBytes() override { return length_; }
+    int LengthBytes() override { return m_length; }
 
     void Rewind() override
     {
-        ended_ = false;
-        position_ = blockFrames_;
+        m_ended = false;
+        m_position = m_blockFrames;
     }
 
 private:
     bool Fetch()
     {
-        if (!callback_ || !callback_(this, block_.data(), length_, param_))
+        if (!m_callback || !m_callback(this, m_block.data(), m_length, m_param))
             return false;
-        const int channels = stereo_ ? 2 : 1;
-        for (int f = 0; f < blockFrames_; ++f)
+        const int channels = m_stereo ? 2 : 1;
+        for (int f = 0; f < m_blockFrames; ++f)
         {
             for (int c = 0; c < 2; ++c)
             {
                 const int src = f * channels + (channels == 2 ? c : 0);
                 float v;
-                if (eightBit_)
+                if (m_eightBit)
                 {
-                    const std::uint8_t b = block_[src];
-                    v = unsigned_ ? (static_cast<int>(b) - 128) / 128.0f
-                                  : static_cast<std::int8_t>(b) / 128.0f;
+                    const std::uint8_t b = m_block[src];
+                    v = m_unsigned ? (static_cast<int>(b) - 128) / 128.0f
+                                   : static_cast<std::int8_t>(b) / 128.0f;
                 }
                 else
                 {
                     std::int16_t s;
-                    std::memcpy(&s, &block_[static_cast<std::size_t>(src) * 2], 2);
+                    std::memcpy(&s, &m_block[static_cast<std::size_t>(src) * 2], 2);
                     v = s / 32768.0f;
                 }
-                frames_[f * 2 + c] = v;
+                m_frames[f * 2 + c] = v;
             }
         }
         return true;
     }
 
-    FSOUND_STREAMCALLBACK callback_;
-    int length_;
-    int param_;
-    bool eightBit_;
-    bool stereo_;
-    bool unsigned_;
-    double step_;
-    std::vector<std::uint8_t> block_;
-    std::vector<float> frames_;
-    int blockFrames_ = 0;
-    double position_ = 0.0;
-    bool ended_ = false;
+    FSOUND_STREAMCALLBACK m_callback;
+    int m_length;
+    int m_param;
+    bool m_eightBit;
+    bool m_stereo;
+    bool m_unsigned;
+    double m_step;
+    std::vector<std::uint8_t> m_block;
+    std::vector<float> m_frames;
+    int m_blockFrames = 0;
+    double m_position = 0.0;
+    bool m_ended = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -207,33 +208,33 @@ class DecodedStream final : public FSOUND_STREAM
 {
 public:
     DecodedStream(std::string name, unsigned int mode, int offset, int length,
-                  const qxfmod::StreamSettings& settings)
-        : name_(std::move(name)), url_(qxfmod::IsUrl(name_.c_str())),
-          loop_((mode & (FSOUND_LOOP_NORMAL | FSOUND_LOOP_BIDI)) != 0), offset_(offset),
-          length_(length), outRate_(settings.outRate)
+                  const compat::fmod::StreamSettings& settings)
+        : m_name(std::move(name)), m_url(compat::fmod::IsUrl(m_name.c_str())),
+          m_loop((mode & (FSOUND_LOOP_NORMAL | FSOUND_LOOP_BIDI)) != 0), m_offset(offset),
+          m_length(length), m_outRate(settings.outRate)
     {
         const std::size_t netFrames = static_cast<std::size_t>(settings.netBufferBytes) / 4;
-        capacity_ = std::max<std::size_t>(
-            {static_cast<std::size_t>(outRate_), netFrames,
-             static_cast<std::size_t>(outRate_) * settings.bufferMs / 1000 * 4});
-        prebuffer_ =
-            url_ ? std::max<std::size_t>(1, netFrames * settings.netPrebufferPercent / 100) : 1;
-        ring_.resize(capacity_ * 2);
-        netStatus_ = FSOUND_STREAM_NET_CONNECTING;
+        m_capacity = std::max<std::size_t>(
+            {static_cast<std::size_t>(m_outRate), netFrames,
+             static_cast<std::size_t>(m_outRate) * settings.bufferMs / 1000 * 4});
+        m_prebuffer =
+            m_url ? std::max<std::size_t>(1, netFrames * settings.netPrebufferPercent / 100) : 1;
+        m_ring.resize(m_capacity * 2);
+        m_netStatus = FSOUND_STREAM_NET_CONNECTING;
     }
 
     bool OpenNow()
     {
         const bool ok = OpenMedia();
-        std::lock_guard<std::mutex> guard(lock_);
-        openState_ = ok ? 0 : -3;
-        netStatus_ = ok ? FSOUND_STREAM_NET_BUFFERING : FSOUND_STREAM_NET_ERROR;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_openState = ok ? 0 : -3;
+        m_netStatus = ok ? FSOUND_STREAM_NET_BUFFERING : FSOUND_STREAM_NET_ERROR;
         return ok;
     }
 
     void Start(bool openFirst)
     {
-        worker_ = std::thread(
+        m_worker = std::thread(
             [this, openFirst]
             {
                 if (openFirst && !OpenNow())
@@ -244,20 +245,20 @@ public:
 
     int Pull(float* out, int frames) override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        const std::size_t take = std::min<std::size_t>(count_, static_cast<std::size_t>(frames));
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::size_t take = std::min<std::size_t>(m_count, static_cast<std::size_t>(frames));
         for (std::size_t i = 0; i < take; ++i)
         {
-            out[i * 2] = ring_[readPos_ * 2];
-            out[i * 2 + 1] = ring_[readPos_ * 2 + 1];
-            readPos_ = (readPos_ + 1) % capacity_;
+            out[i * 2] = m_ring[m_readPos * 2];
+            out[i * 2 + 1] = m_ring[m_readPos * 2 + 1];
+            m_readPos = (m_readPos + 1) % m_capacity;
         }
-        count_ -= take;
+        m_count -= take;
         if (take > 0)
-            wake_.notify_all();
+            m_wake.notify_all();
         if (take < static_cast<std::size_t>(frames))
         {
-            if (finished_)
+            if (m_finished)
                 return static_cast<int>(take);
             std::fill(out + take * 2, out + static_cast<std::size_t>(frames) * 2, 0.0f);
         }
@@ -268,61 +269,61 @@ public:
     {
         {
             // Set under the lock so a worker between its wait test and its wait still wakes.
-            std::lock_guard<std::mutex> guard(lock_);
-            abort_ = true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_abort = true;
         }
-        wake_.notify_all();
-        if (worker_.joinable())
-            worker_.join();
+        m_wake.notify_all();
+        if (m_worker.joinable())
+            m_worker.join();
     }
 
     int OpenState() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        return openState_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_openState;
     }
 
     void Rewind() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (openState_ != 0)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_openState != 0)
             return;
-        rewind_ = true;
-        count_ = 0;
-        readPos_ = 0;
-        finished_ = false;
-        wake_.notify_all();
+        m_rewind = true;
+        m_count = 0;
+        m_readPos = 0;
+        m_finished = false;
+        m_wake.notify_all();
     }
 
     FSOUND_NETINFO* NetInfo() override
     {
-        if (!url_)
+        if (!m_url)
             return nullptr;
-        std::lock_guard<std::mutex> guard(lock_);
-        int status = netStatus_;
-        if (status == FSOUND_STREAM_NET_BUFFERING && (count_ >= prebuffer_ || finished_))
-            status = count_ > 0 ? FSOUND_STREAM_NET_READY : FSOUND_STREAM_NET_ERROR;
+        std::lock_guard<std::mutex> guard(m_lock);
+        int status = m_netStatus;
+        if (status == FSOUND_STREAM_NET_BUFFERING && (m_count >= m_prebuffer || m_finished))
+            status = m_count > 0 ? FSOUND_STREAM_NET_READY : FSOUND_STREAM_NET_ERROR;
         if (status == FSOUND_STREAM_NET_READY)
-            netStatus_ = status; // once ready it stays ready
-        infoTags_ = tags_;
-        infoTagPointers_.clear();
-        for (std::string& t : infoTags_)
-            infoTagPointers_.push_back(t.data());
-        infoName_ = stationName_.empty() ? name_ : stationName_;
-        info_.status = status;
-        info_.tags = infoTagPointers_.empty() ? nullptr : infoTagPointers_.data();
-        info_.numTags = static_cast<int>(infoTagPointers_.size());
-        info_.name = infoName_.c_str();
-        info_.bufferPercent = static_cast<int>(
-            std::min<std::size_t>(100, count_ * 100 / std::max<std::size_t>(1, prebuffer_)));
-        info_.bitrate = bitrate_;
-        return &info_;
+            m_netStatus = status; // once ready it stays ready
+        m_infoTags = m_tags;
+        m_infoTagPointers.clear();
+        for (std::string& t : m_infoTags)
+            m_infoTagPointers.push_back(t.data());
+        m_infoName = m_stationName.empty() ? m_name : m_stationName;
+        m_info.status = status;
+        m_info.tags = m_infoTagPointers.empty() ? nullptr : m_infoTagPointers.data();
+        m_info.numTags = static_cast<int>(m_infoTagPointers.size());
+        m_info.name = m_infoName.c_str();
+        m_info.bufferPercent = static_cast<int>(
+            std::min<std::size_t>(100, m_count * 100 / std::max<std::size_t>(1, m_prebuffer)));
+        m_info.bitrate = m_bitrate;
+        return &m_info;
     }
 
 private:
     static int Interrupt(void* opaque)
     {
-        return static_cast<DecodedStream*>(opaque)->abort_.load() ? 1 : 0;
+        return static_cast<DecodedStream*>(opaque)->m_abort.load() ? 1 : 0;
     }
 
     bool OpenMedia()
@@ -335,8 +336,8 @@ private:
                                AV_LOG_FATAL); // a failing stream is not reported to the user
                            avformat_network_init();
                        });
-        media_ = std::make_unique<Media>();
-        Media& m = *media_;
+        m_media = std::make_unique<Media>();
+        Media& m = *m_media;
         m.format = avformat_alloc_context();
         if (!m.format)
             return false;
@@ -344,9 +345,9 @@ private:
         m.format->interrupt_callback.opaque = this;
         AVDictionary* options = nullptr;
         std::string target;
-        if (url_)
+        if (m_url)
         {
-            target = name_;
+            target = m_name;
             av_dict_set(&options, "icy", "1", 0);
             // Sockets give up after 10 s; the caller's own time-out closes the stream sooner.
             av_dict_set(&options, "rw_timeout", "10000000", 0);
@@ -354,16 +355,16 @@ private:
         }
         else
         {
-            const std::string path = qxfmod::ResolvePath(name_.c_str());
+            const std::string path = compat::fmod::ResolvePath(m_name.c_str());
             m.file.file = std::fopen(path.c_str(), "rb");
             if (!m.file.file || std::fseek(m.file.file, 0, SEEK_END) != 0)
                 return false;
             const std::int64_t total = std::ftell(m.file.file);
-            if (total < 0 || offset_ > total)
+            if (total < 0 || m_offset > total)
                 return false;
-            m.file.start = offset_;
-            m.file.size =
-                length_ > 0 ? std::min<std::int64_t>(length_, total - offset_) : total - offset_;
+            m.file.start = m_offset;
+            m.file.size = m_length > 0 ? std::min<std::int64_t>(m_length, total - m_offset)
+                                       : total - m_offset;
             constexpr int kIoBuffer = 32768;
             auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBuffer));
             if (!buffer)
@@ -378,7 +379,7 @@ private:
             m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         }
         const int opened =
-            avformat_open_input(&m.format, url_ ? target.c_str() : nullptr, nullptr, &options);
+            avformat_open_input(&m.format, m_url ? target.c_str() : nullptr, nullptr, &options);
         av_dict_free(&options);
         if (opened < 0)
             return false; // avformat_open_input freed the context
@@ -401,12 +402,12 @@ private:
         else
             av_channel_layout_copy(&in, &m.codec->ch_layout);
         // Mono is copied to both sides at full level here rather than upmixed at -3 dB.
-        mono_ = in.nb_channels == 1;
+        m_mono = in.nb_channels == 1;
         AVChannelLayout out{};
-        av_channel_layout_default(&out, mono_ ? 1 : 2);
+        av_channel_layout_default(&out, m_mono ? 1 : 2);
         const int swrOk =
-            swr_alloc_set_opts2(&m.swr, &out, AV_SAMPLE_FMT_FLT, outRate_, &in, m.codec->sample_fmt,
-                                m.codec->sample_rate, 0, nullptr);
+            swr_alloc_set_opts2(&m.swr, &out, AV_SAMPLE_FMT_FLT, m_outRate, &in,
+                                m.codec->sample_fmt, m.codec->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out);
         av_channel_layout_uninit(&in);
         if (swrOk < 0 || swr_init(m.swr) < 0)
@@ -430,10 +431,10 @@ private:
     // Container and ICY metadata as "NAME=value" tags; the ICY title comes first.
     void ReadTags()
     {
-        Media& m = *media_;
+        Media& m = *m_media;
         std::vector<std::string> tags;
         std::string station;
-        if (url_ && m.format->pb)
+        if (m_url && m.format->pb)
         {
             std::uint8_t* text = nullptr;
             if (av_opt_get(m.format->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &text) >=
@@ -483,11 +484,11 @@ private:
                     tags.push_back(std::move(tag));
             }
         }
-        std::lock_guard<std::mutex> guard(lock_);
-        tags_ = std::move(tags);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_tags = std::move(tags);
         if (!station.empty())
-            stationName_ = station;
-        bitrate_ = static_cast<int>(m.format->bit_rate / 1000);
+            m_stationName = station;
+        m_bitrate = static_cast<int>(m.format->bit_rate / 1000);
     }
 
     // Blocks until the ring has room for `frames` or the stream is told to stop.
@@ -496,16 +497,16 @@ private:
         int done = 0;
         while (done < frames)
         {
-            std::unique_lock<std::mutex> guard(lock_);
-            wake_.wait(guard, [&] { return abort_ || rewind_ || count_ < capacity_; });
-            if (abort_ || rewind_)
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait(guard, [&] { return m_abort || m_rewind || m_count < m_capacity; });
+            if (m_abort || m_rewind)
                 return false;
-            while (done < frames && count_ < capacity_)
+            while (done < frames && m_count < m_capacity)
             {
-                const std::size_t w = (readPos_ + count_) % capacity_;
-                ring_[w * 2] = data[done * 2];
-                ring_[w * 2 + 1] = data[done * 2 + 1];
-                ++count_;
+                const std::size_t w = (m_readPos + m_count) % m_capacity;
+                m_ring[w * 2] = data[done * 2];
+                m_ring[w * 2 + 1] = data[done * 2 + 1];
+                ++m_count;
                 ++done;
             }
         }
@@ -514,30 +515,30 @@ private:
 
     bool ConvertAndPush(const AVFrame* frame)
     {
-        Media& m = *media_;
+        Media& m = *m_media;
         const int room = swr_get_out_samples(m.swr, frame ? frame->nb_samples : 0);
         if (room <= 0)
             return true;
-        converted_.resize(static_cast<std::size_t>(room) * 2);
-        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(converted_.data())};
+        m_converted.resize(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(m_converted.data())};
         const int got =
             swr_convert(m.swr, outPlanes, room,
                         frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
                         frame ? frame->nb_samples : 0);
         if (got <= 0)
             return true;
-        if (mono_)
+        if (m_mono)
         {
             for (int i = got - 1; i >= 0; --i)
-                converted_[i * 2] = converted_[i * 2 + 1] = converted_[i];
+                m_converted[i * 2] = m_converted[i * 2 + 1] = m_converted[i];
         }
-        return Push(converted_.data(), got);
+        return Push(m_converted.data(), got);
     }
 
     // Sends what the decoder gives for one packet (null: drain). False when told to stop.
     bool DrainDecoder()
     {
-        Media& m = *media_;
+        Media& m = *m_media;
         while (true)
         {
             const int r = avcodec_receive_frame(m.codec, m.frame);
@@ -554,7 +555,7 @@ private:
 
     bool SeekToStart()
     {
-        Media& m = *media_;
+        Media& m = *m_media;
         if (av_seek_frame(m.format, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
         avcodec_flush_buffers(m.codec);
@@ -564,26 +565,26 @@ private:
 
     void Decode()
     {
-        Media& m = *media_;
+        Media& m = *m_media;
         int frameCount = 0;
-        while (!abort_)
+        while (!m_abort)
         {
             {
-                std::unique_lock<std::mutex> guard(lock_);
-                if (rewind_)
+                std::unique_lock<std::mutex> guard(m_lock);
+                if (m_rewind)
                 {
-                    rewind_ = false;
+                    m_rewind = false;
                     guard.unlock();
                     if (!SeekToStart())
                     {
-                        std::lock_guard<std::mutex> g(lock_);
-                        finished_ = true;
+                        std::lock_guard<std::mutex> g(m_lock);
+                        m_finished = true;
                     }
                     continue;
                 }
-                if (finished_)
+                if (m_finished)
                 {
-                    wake_.wait(guard, [&] { return abort_ || rewind_; });
+                    m_wake.wait(guard, [&] { return m_abort || m_rewind; });
                     continue;
                 }
             }
@@ -593,11 +594,11 @@ private:
                 avcodec_send_packet(m.codec, nullptr);
                 if (!DrainDecoder() || !ConvertAndPush(nullptr))
                     continue;
-                if (loop_ && !url_ && r == AVERROR_EOF && SeekToStart())
+                if (m_loop && !m_url && r == AVERROR_EOF && SeekToStart())
                     continue;
-                std::lock_guard<std::mutex> guard(lock_);
-                finished_ = true;
-                wake_.notify_all();
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_finished = true;
+                m_wake.notify_all();
                 continue;
             }
             if (m.packet->stream_index == m.streamIndex)
@@ -609,47 +610,47 @@ private:
                     continue;
             }
             av_packet_unref(m.packet);
-            if (url_ && (++frameCount & 15) == 0)
+            if (m_url && (++frameCount & 15) == 0)
                 ReadTags();
         }
     }
 
-    std::string name_;
-    bool url_;
-    bool loop_;
-    int offset_;
-    int length_;
-    int outRate_;
-    bool mono_ = false;
-    std::unique_ptr<Media> media_; // worker thread only, once open
-    std::vector<float> converted_;
-    std::thread worker_;
-    std::atomic<bool> abort_{false};
+    std::string m_name;
+    bool m_url;
+    bool m_loop;
+    int m_offset;
+    int m_length;
+    int m_outRate;
+    bool m_mono = false;
+    std::unique_ptr<Media> m_media; // worker thread only, once open
+    std::vector<float> m_converted;
+    std::thread m_worker;
+    std::atomic<bool> m_abort{false};
 
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::vector<float> ring_;
-    std::size_t capacity_ = 0;
-    std::size_t prebuffer_ = 1;
-    std::size_t readPos_ = 0;
-    std::size_t count_ = 0;
-    bool finished_ = false;
-    bool rewind_ = false;
-    int openState_ = -2;
-    int netStatus_ = FSOUND_STREAM_NET_CONNECTING;
-    std::vector<std::string> tags_;
-    std::string stationName_;
-    int bitrate_ = 0;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::vector<float> m_ring;
+    std::size_t m_capacity = 0;
+    std::size_t m_prebuffer = 1;
+    std::size_t m_readPos = 0;
+    std::size_t m_count = 0;
+    bool m_finished = false;
+    bool m_rewind = false;
+    int m_openState = -2;
+    int m_netStatus = FSOUND_STREAM_NET_CONNECTING;
+    std::vector<std::string> m_tags;
+    std::string m_stationName;
+    int m_bitrate = 0;
 
     // What NetInfo last handed out (main thread).
-    FSOUND_NETINFO info_{};
-    std::vector<std::string> infoTags_;
-    std::vector<char*> infoTagPointers_;
-    std::string infoName_;
+    FSOUND_NETINFO m_info{};
+    std::vector<std::string> m_infoTags;
+    std::vector<char*> m_infoTagPointers;
+    std::string m_infoName;
 };
 } // namespace
 
-namespace qxfmod
+namespace compat::fmod
 {
 FSOUND_STREAM* CreateUserStream(FSOUND_STREAMCALLBACK callback, int length, unsigned int mode,
                                 int sampleRate, int param, int outRate)
@@ -680,4 +681,4 @@ FSOUND_STREAM* OpenDecodedStream(const char* name, unsigned int mode, int offset
     stream->Start(false);
     return stream.release();
 }
-} // namespace qxfmod
+} // namespace compat::fmod

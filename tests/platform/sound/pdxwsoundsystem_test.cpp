@@ -40,45 +40,45 @@ class SoundSystem : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qxfmod::SetManualOutput(true);
-        sound_ = std::make_unique<PDXWSoundSystem>();
-        ASSERT_TRUE(sound_->Init(kRate));
+        compat::fmod::SetManualOutput(true);
+        m_sound = std::make_unique<PDXWSoundSystem>();
+        ASSERT_TRUE(m_sound->Init(kRate));
     }
     void TearDown() override
     {
-        sound_.reset();
-        qxfmod::SetManualOutput(false);
+        m_sound.reset();
+        compat::fmod::SetManualOutput(false);
     }
 
     static std::vector<std::int16_t> Mix(int frames)
     {
         std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-        qxfmod::MixOutput(out.data(), frames);
+        compat::fmod::MixOutput(out.data(), frames);
         return out;
     }
 
     // Runs the radio's update until `state` (or `limit` rounds of 10 ms of sound).
     i32 UpdateUntil(i32 state, int limit = 500)
     {
-        i32 now = sound_->GetNetStreamState();
+        i32 now = m_sound->GetNetStreamState();
         for (int i = 0; i < limit && now != state; ++i)
         {
             std::this_thread::sleep_for(10ms);
             Mix(kRate / 100);
-            now = sound_->UpdateNetStream(nullptr, nullptr);
+            now = m_sound->UpdateNetStream(nullptr, nullptr);
         }
         return now;
     }
 
     std::string WriteTone(const std::string& name, double seconds)
     {
-        const std::string path = dir_.File(name);
+        const std::string path = m_dir.File(name);
         EXPECT_TRUE(iotest::WriteWav16(path, kRate, 1, iotest::Sine(kRate, 1000.0, seconds, 0.8)));
         return path;
     }
 
-    iotest::ScratchDir dir_;
-    std::unique_ptr<PDXWSoundSystem> sound_;
+    iotest::ScratchDir m_dir;
+    std::unique_ptr<PDXWSoundSystem> m_sound;
 };
 
 TEST_F(SoundSystem, EffectSamplesPlayByNumberOnTheEffectsChannel)
@@ -89,17 +89,17 @@ TEST_F(SoundSystem, EffectSamplesPlayByNumberOnTheEffectsChannel)
         samples[i].frequency = kRate;
         samples[i].data.assign(2000, static_cast<std::uint8_t>(128 + 20 * (i + 1)));
     }
-    const std::string bank = dir_.File("qx_sfx.fsb");
+    const std::string bank = m_dir.File("qx_sfx.fsb");
     ASSERT_TRUE(iotest::WriteFile(bank, iotest::MakeFsb3(samples)));
-    ASSERT_TRUE(sound_->LoadSong(bank.c_str(), 19));
-    EXPECT_EQ(sound_->GetSampleCount(), 3u);
+    ASSERT_TRUE(m_sound->LoadSong(bank.c_str(), 19));
+    EXPECT_EQ(m_sound->GetSampleCount(), 3u);
 
-    sound_->PlaySongSample(3); // one past the last: nothing
+    m_sound->PlaySongSample(3); // one past the last: nothing
     EXPECT_FALSE(FSOUND_IsPlaying(15));
     for (int n = 0; n < 3; ++n)
     {
         SCOPED_TRACE(n);
-        sound_->PlaySongSample(n);
+        m_sound->PlaySongSample(n);
         ASSERT_TRUE(FSOUND_IsPlaying(15));
         const double level = 20.0 * (n + 1) / 128.0 * 128.0 / 255.0;
         EXPECT_NEAR(Mix(10)[10] / 32767.0, level, 0.01);
@@ -111,23 +111,23 @@ TEST_F(SoundSystem, EffectSamplesPlayByNumberOnTheEffectsChannel)
         EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, FMUSIC_GetSample(other, 0)), i);
     EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, FMUSIC_GetSample(other, 0)), -1);
     FMUSIC_FreeSong(other);
-    EXPECT_TRUE(sound_->FreeSong());
-    sound_->PlaySongSample(0);
-    EXPECT_FALSE(sound_->LoadSong(dir_.File("missing.fsb").c_str(), 19));
+    EXPECT_TRUE(m_sound->FreeSong());
+    m_sound->PlaySongSample(0);
+    EXPECT_FALSE(m_sound->LoadSong(m_dir.File("missing.fsb").c_str(), 19));
 }
 
 TEST_F(SoundSystem, VolumesAreStoredAsBytes)
 {
-    sound_->SetEffectsVolume(0.5f);
-    EXPECT_EQ(sound_->GetEffectsVolume(), 127);
-    sound_->SetEffectsVolume2(0.25f, 0.75f);
-    EXPECT_EQ(sound_->GetEffectsVolume(), 127);
-    sound_->SetFileVolume(1.0f);
-    EXPECT_EQ(sound_->GetFileVolume(), 255);
-    sound_->SetNetVolume2(0.0f, 0.0f);
-    EXPECT_EQ(sound_->GetNetVolume(), 0);
-    sound_->SetStreamVolume(0.2f);
-    EXPECT_EQ(sound_->GetStreamVolume(), 51);
+    m_sound->SetEffectsVolume(0.5f);
+    EXPECT_EQ(m_sound->GetEffectsVolume(), 127);
+    m_sound->SetEffectsVolume2(0.25f, 0.75f);
+    EXPECT_EQ(m_sound->GetEffectsVolume(), 127);
+    m_sound->SetFileVolume(1.0f);
+    EXPECT_EQ(m_sound->GetFileVolume(), 255);
+    m_sound->SetNetVolume2(0.0f, 0.0f);
+    EXPECT_EQ(m_sound->GetNetVolume(), 0);
+    m_sound->SetStreamVolume(0.2f);
+    EXPECT_EQ(m_sound->GetStreamVolume(), 51);
 }
 
 TEST(SoundSystemWithoutLibrary, ChannelsStayInvalid)
@@ -158,26 +158,26 @@ bool FillSteps(void* buffer, i32 length)
 TEST_F(SoundSystem, UserStreamPullsThroughTheCallbackInWholeBlocks)
 {
     g_pulls.lengths.clear();
-    ASSERT_TRUE(sound_->CreateStream(1581, FillSteps));
-    EXPECT_EQ(sound_->GetStreamLength(), 1581u);
-    ASSERT_TRUE(sound_->PlayStream());
-    sound_->SetStreamVolume(1.0f);
+    ASSERT_TRUE(m_sound->CreateStream(1581, FillSteps));
+    EXPECT_EQ(m_sound->GetStreamLength(), 1581u);
+    ASSERT_TRUE(m_sound->PlayStream());
+    m_sound->SetStreamVolume(1.0f);
     const auto out = Mix(4000);
     EXPECT_EQ(g_pulls.lengths, std::vector<i32>(3, 1581));
     EXPECT_NEAR(out[0] / 32767.0, -0.5, 0.01);        // block 0: 64
     EXPECT_NEAR(out[1600 * 2] / 32767.0, 0.5, 0.01);  // block 1: 192
     EXPECT_NEAR(out[3200 * 2] / 32767.0, -0.5, 0.01); // block 2
-    EXPECT_TRUE(sound_->StopStream());
-    EXPECT_FALSE(sound_->CloseStream());
-    EXPECT_EQ(sound_->GetStreamLength(), 0u);
-    EXPECT_FALSE(sound_->StopStream());
+    EXPECT_TRUE(m_sound->StopStream());
+    EXPECT_FALSE(m_sound->CloseStream());
+    EXPECT_EQ(m_sound->GetStreamLength(), 0u);
+    EXPECT_FALSE(m_sound->StopStream());
 }
 
 TEST_F(SoundSystem, PlayFileAtTheFileVolumeThenStopAll)
 {
     const std::string wav = WriteTone("tone.wav", 1.0);
-    ASSERT_TRUE(sound_->PlayFile(wav.c_str(), 0, false));
-    EXPECT_TRUE(sound_->IsPlaying());
+    ASSERT_TRUE(m_sound->PlayFile(wav.c_str(), 0, false));
+    EXPECT_TRUE(m_sound->IsPlaying());
     std::vector<std::int16_t> out;
     for (int i = 0; i < 40 && iotest::PeakLevel(out, 0) == 0.0; ++i)
     {
@@ -187,26 +187,26 @@ TEST_F(SoundSystem, PlayFileAtTheFileVolumeThenStopAll)
     out = Mix(kRate / 10);
     EXPECT_NEAR(iotest::CrossingFrequency(out, kRate, 0), 1000.0, 5.0);
     EXPECT_NEAR(iotest::PeakLevel(out, 0), 0.8 * 128 / 255, 0.03);
-    sound_->StopAll();
-    EXPECT_FALSE(sound_->IsPlaying());
-    EXPECT_FALSE(sound_->PlayFile(dir_.File("missing.ogg").c_str(), 0, true));
+    m_sound->StopAll();
+    EXPECT_FALSE(m_sound->IsPlaying());
+    EXPECT_FALSE(m_sound->PlayFile(m_dir.File("missing.ogg").c_str(), 0, true));
 }
 
 TEST_F(SoundSystem, OpenNetStreamRefusesWhatHoldsNoAudio)
 {
-    EXPECT_EQ(sound_->OpenNetStream("", false), RTNET_OPEN_FAILED);
-    EXPECT_EQ(sound_->OpenNetStream(nullptr, false), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream("", false), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream(nullptr, false), RTNET_OPEN_FAILED);
     for (const std::vector<std::uint8_t>& bytes :
          {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2},
           std::vector<std::uint8_t>{1, 2, 3}})
     {
         SCOPED_TRACE(bytes.size());
-        const std::string bla = dir_.File("short.BLA");
+        const std::string bla = m_dir.File("short.BLA");
         ASSERT_TRUE(iotest::WriteFile(bla, bytes));
-        EXPECT_EQ(sound_->OpenNetStream(bla.c_str(), true), RTNET_OPEN_FAILED);
+        EXPECT_EQ(m_sound->OpenNetStream(bla.c_str(), true), RTNET_OPEN_FAILED);
     }
-    EXPECT_EQ(sound_->OpenNetStream(dir_.File("missing.bla").c_str(), true), RTNET_OPEN_FAILED);
-    EXPECT_EQ(sound_->OpenNetStream(dir_.File("missing.mp3").c_str(), true), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream(m_dir.File("missing.bla").c_str(), true), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream(m_dir.File("missing.mp3").c_str(), true), RTNET_OPEN_FAILED);
 }
 
 TEST_F(SoundSystem, LocalEntryPlaysSkippingTheBlaPrefixAndEndsIntoIdle)
@@ -214,40 +214,40 @@ TEST_F(SoundSystem, LocalEntryPlaysSkippingTheBlaPrefixAndEndsIntoIdle)
     const auto wav = ReadBytes(WriteTone("tone.wav", 0.3));
     std::vector<std::uint8_t> bla(wav.size() + 3, 'Q');
     std::copy(wav.begin(), wav.end(), bla.begin() + 3);
-    const std::string path = dir_.File("entry.Bla");
+    const std::string path = m_dir.File("entry.Bla");
     ASSERT_TRUE(iotest::WriteFile(path, bla));
 
-    EXPECT_EQ(sound_->OpenNetStream(path.c_str(), true), RTNET_PLAYING);
+    EXPECT_EQ(m_sound->OpenNetStream(path.c_str(), true), RTNET_PLAYING);
     EXPECT_TRUE(FSOUND_IsPlaying(12));
-    EXPECT_EQ(sound_->GetNetStreamName(), nullptr); // a file carries no stream info
-    EXPECT_EQ(UpdateUntil(RTNET_IDLE), RTNET_IDLE); // the entry ran out
+    EXPECT_EQ(m_sound->GetNetStreamName(), nullptr); // a file carries no stream info
+    EXPECT_EQ(UpdateUntil(RTNET_IDLE), RTNET_IDLE);  // the entry ran out
     EXPECT_FALSE(FSOUND_IsPlaying(12));
 
     // Non-blocking: idle while opening, then playing.
-    const i32 first = sound_->OpenNetStream(path.c_str(), false);
+    const i32 first = m_sound->OpenNetStream(path.c_str(), false);
     EXPECT_TRUE(first == RTNET_IDLE || first == RTNET_PLAYING) << first;
     EXPECT_EQ(UpdateUntil(RTNET_PLAYING), RTNET_PLAYING);
-    EXPECT_EQ(sound_->StopNetStream(), RTNET_IDLE);
-    EXPECT_EQ(sound_->UpdateNetStream(nullptr, nullptr), RTNET_IDLE);
+    EXPECT_EQ(m_sound->StopNetStream(), RTNET_IDLE);
+    EXPECT_EQ(m_sound->UpdateNetStream(nullptr, nullptr), RTNET_IDLE);
 }
 
 TEST_F(SoundSystem, InternetStreamReachesPlayingWithNameAndTags)
 {
-    const std::string mp3 = dir_.File("radio.mp3");
+    const std::string mp3 = m_dir.File("radio.mp3");
     ASSERT_TRUE(
         iotest::RunFfmpeg("-f lavfi -i sine=frequency=440:duration=5 -c:a libmp3lame " + mp3));
     iotest::IcyServer server(iotest::IcyServer::Mode::Serve, ReadBytes(mp3), "Loopback FM",
                              "Test Artist - Test Song", 2048);
     ASSERT_TRUE(server.Ok());
 
-    i32 state = sound_->OpenNetStream(server.Url().c_str(), false);
+    i32 state = m_sound->OpenNetStream(server.Url().c_str(), false);
     bool sawInfo = false;
     for (int i = 0; i < 500 && state != RTNET_PLAYING; ++i)
     {
         std::this_thread::sleep_for(10ms);
         void* info = reinterpret_cast<void*>(1);
         void* tags = reinterpret_cast<void*>(1);
-        state = sound_->UpdateNetStream(&info, &tags);
+        state = m_sound->UpdateNetStream(&info, &tags);
         ASSERT_NE(state, RTNET_IDLE);
         if (info)
         {
@@ -263,36 +263,36 @@ TEST_F(SoundSystem, InternetStreamReachesPlayingWithNameAndTags)
     }
     ASSERT_EQ(state, RTNET_PLAYING);
     EXPECT_TRUE(sawInfo);
-    EXPECT_STREQ(sound_->GetNetStreamName(), "Loopback FM");
+    EXPECT_STREQ(m_sound->GetNetStreamName(), "Loopback FM");
 
     bool titled = false;
     for (int i = 0; i < 300 && !titled; ++i)
     {
         ASSERT_EQ(UpdateUntil(RTNET_PLAYING, 1), RTNET_PLAYING);
         i32 count = 0;
-        char** tags = sound_->GetNetTags(count);
+        char** tags = m_sound->GetNetTags(count);
         for (i32 t = 0; t < count; ++t)
             titled = titled || std::strcmp(tags[t], "TITLE=Test Artist - Test Song") == 0;
         std::this_thread::sleep_for(10ms);
         Mix(kRate / 100);
-        sound_->UpdateNetStream(nullptr, nullptr);
+        m_sound->UpdateNetStream(nullptr, nullptr);
     }
     EXPECT_TRUE(titled);
-    EXPECT_EQ(sound_->StopNetStream(), RTNET_IDLE);
-    EXPECT_EQ(sound_->GetNetStreamName(), nullptr);
+    EXPECT_EQ(m_sound->StopNetStream(), RTNET_IDLE);
+    EXPECT_EQ(m_sound->GetNetStreamName(), nullptr);
 }
 
 TEST_F(SoundSystem, SilentServerTimesOutIntoIdle)
 {
     iotest::IcyServer silent(iotest::IcyServer::Mode::Silent);
     ASSERT_TRUE(silent.Ok());
-    sound_->SetNetTimeout(300);
-    EXPECT_EQ(sound_->OpenNetStream(silent.Url().c_str(), false), RTNET_BUFFERING);
+    m_sound->SetNetTimeout(300);
+    EXPECT_EQ(m_sound->OpenNetStream(silent.Url().c_str(), false), RTNET_BUFFERING);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(UpdateUntil(RTNET_IDLE), RTNET_IDLE);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
-    EXPECT_EQ(sound_->UpdateNetStream(nullptr, nullptr), RTNET_IDLE);
-    EXPECT_EQ(sound_->GetNetStreamName(), nullptr);
+    EXPECT_EQ(m_sound->UpdateNetStream(nullptr, nullptr), RTNET_IDLE);
+    EXPECT_EQ(m_sound->GetNetStreamName(), nullptr);
 }
 
 TEST_F(SoundSystem, UnreachableServerEndsIntoIdle)
@@ -303,8 +303,8 @@ TEST_F(SoundSystem, UnreachableServerEndsIntoIdle)
         port = gone.Port();
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    sound_->OpenNetStream(url.c_str(), false);
+    m_sound->OpenNetStream(url.c_str(), false);
     EXPECT_EQ(UpdateUntil(RTNET_IDLE), RTNET_IDLE);
-    EXPECT_EQ(sound_->OpenNetStream(url.c_str(), true), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream(url.c_str(), true), RTNET_OPEN_FAILED);
 }
 } // namespace
