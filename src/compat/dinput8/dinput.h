@@ -266,4 +266,7 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
 
 // Our layer's addition: a number that changes whenever a device is attached, comes back or
 // goes, so that a caller knows when to enumerate again.
-DWORD QxInputDeviceGeneration();
+namespace compat::input
+{
+DWORD DeviceGeneration();
+} // namespace compat::input

@@ -30,9 +30,9 @@ const GUID GUID_SysMouse = {
 
 namespace
 {
-using qxinput::DeviceDesc;
-using qxinput::DeviceHub;
-using qxinput::Kind;
+using compat::input::DeviceDesc;
+using compat::input::DeviceHub;
+using compat::input::Kind;
 
 SDL_Scancode ScancodeOfDik(DWORD dik)
 {
@@ -198,62 +198,63 @@ void FillInstance(const DeviceDesc& d, DIDEVICEINSTANCEA& info)
     info.dwSize = size;
     info.guidInstance = GuidOf(d);
     info.guidProduct = info.guidInstance;
-    info.dwDevType = qxinput::TypeOf(d.kind);
+    info.dwDevType = compat::input::TypeOf(d.kind);
     std::strncpy(info.tszInstanceName, d.name.c_str(), MAX_PATH - 1);
     std::strncpy(info.tszProductName, d.name.c_str(), MAX_PATH - 1);
 }
 
-class Device final : public compat::RefCounted<IDirectInputDevice8A>, public qxinput::DeviceSink
+class Device final : public compat::RefCounted<IDirectInputDevice8A>,
+                     public compat::input::DeviceSink
 {
 public:
-    Device(std::size_t hubIndex, Kind kind) : hubIndex_(hubIndex), kind_(kind)
+    Device(std::size_t hubIndex, Kind kind) : m_hubIndex(hubIndex), m_kind(kind)
     {
-        DeviceHub::Get().Attach(hubIndex_, this);
+        DeviceHub::Get().Attach(m_hubIndex, this);
     }
 
     HRESULT Acquire() override
     {
         DeviceDesc desc;
-        if (!DeviceHub::Get().Describe(hubIndex_, desc) || !desc.attached)
+        if (!DeviceHub::Get().Describe(m_hubIndex, desc) || !desc.attached)
             return DIERR_UNPLUGGED;
         DWORD cooperative;
         std::uint32_t window;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            cooperative = cooperative_;
-            window = window_;
+            std::lock_guard<std::mutex> guard(m_lock);
+            cooperative = m_cooperative;
+            window = m_window;
         }
         // Asked without this device's lock: the event watch takes the hub's lock, then ours.
         const bool focused = !(cooperative & DISCL_FOREGROUND) || window == 0 ||
                              DeviceHub::Get().WindowHasFocus(window);
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!mapped_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_mapped)
             return DIERR_INVALIDPARAM;
-        if (acquired_)
+        if (m_acquired)
             return S_FALSE;
         if (!focused)
             return DIERR_OTHERAPPHASPRIO;
-        acquired_ = true;
-        buffer_.clear();
-        overflow_ = false;
+        m_acquired = true;
+        m_buffer.clear();
+        m_overflow = false;
         return DI_OK;
     }
 
     HRESULT Unacquire() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!acquired_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_acquired)
             return DI_NOEFFECT;
-        acquired_ = false;
-        buffer_.clear();
+        m_acquired = false;
+        m_buffer.clear();
         return DI_OK;
     }
 
     HRESULT Poll() override
     {
         DeviceHub::Get().Service();
-        std::lock_guard<std::mutex> guard(lock_);
-        return acquired_ ? DI_NOEFFECT : DIERR_NOTACQUIRED;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED;
     }
 
     HRESULT GetDeviceData(DWORD objectDataSize, LPDIDEVICEOBJECTDATA data, LPDWORD inOut,
@@ -261,15 +262,15 @@ public:
     {
         if (objectDataSize != sizeof(DIDEVICEOBJECTDATA) || !inOut || flags != 0)
             return DIERR_INVALIDPARAM;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!acquired_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_acquired)
             return DIERR_NOTACQUIRED;
-        const bool overflow = overflow_;
-        overflow_ = false;
-        const std::size_t take = std::min<std::size_t>(*inOut, buffer_.size());
+        const bool overflow = m_overflow;
+        m_overflow = false;
+        const std::size_t take = std::min<std::size_t>(*inOut, m_buffer.size());
         if (data)
-            std::copy(buffer_.begin(), buffer_.begin() + static_cast<long>(take), data);
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(take));
+            std::copy(m_buffer.begin(), m_buffer.begin() + static_cast<long>(take), data);
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<long>(take));
         *inOut = static_cast<DWORD>(take);
         return overflow ? DI_BUFFEROVERFLOW : DI_OK;
     }
@@ -279,7 +280,7 @@ public:
         if (!info || info->dwSize != sizeof(DIDEVICEINSTANCEA))
             return DIERR_INVALIDPARAM;
         DeviceDesc desc;
-        if (!DeviceHub::Get().Describe(hubIndex_, desc))
+        if (!DeviceHub::Get().Describe(m_hubIndex, desc))
             return DIERR_UNPLUGGED;
         FillInstance(desc, *info);
         return DI_OK;
@@ -292,9 +293,9 @@ public:
         if (exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
             foreground == ((flags & DISCL_BACKGROUND) != 0))
             return DIERR_INVALIDPARAM;
-        std::lock_guard<std::mutex> guard(lock_);
-        cooperative_ = flags;
-        window_ = window ? WindowIdOf(window) : 0;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_cooperative = flags;
+        m_window = window ? WindowIdOf(window) : 0;
         return DI_OK;
     }
 
@@ -303,9 +304,9 @@ public:
         if (!ValidFormat(format))
             return DIERR_INVALIDPARAM;
         DeviceDesc desc;
-        if (!DeviceHub::Get().Describe(hubIndex_, desc))
+        if (!DeviceHub::Get().Describe(m_hubIndex, desc))
             return DIERR_UNPLUGGED;
-        const auto bindings = BindFormat(kind_, *format);
+        const auto bindings = BindFormat(m_kind, *format);
         for (const Binding& b : bindings)
         {
             DIACTIONA& a = format->rgoAction[b.action];
@@ -320,14 +321,14 @@ public:
     {
         if (!ValidFormat(format) || format->lAxisMin >= format->lAxisMax)
             return DIERR_INVALIDPARAM;
-        std::lock_guard<std::mutex> guard(lock_);
-        bindings_ = BindFormat(kind_, *format);
-        deadZones_.assign(format->dwNumActions, 0);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bindings = BindFormat(m_kind, *format);
+        m_deadZones.assign(format->dwNumActions, 0);
         if (format->dwBufferSize)
-            bufferSize_ = std::min<DWORD>(format->dwBufferSize, 65536);
-        axisMin_ = format->lAxisMin;
-        axisMax_ = format->lAxisMax;
-        mapped_ = true;
+            m_bufferSize = std::min<DWORD>(format->dwBufferSize, 65536);
+        m_axisMin = format->lAxisMin;
+        m_axisMax = format->lAxisMax;
+        m_mapped = true;
         return DI_OK;
     }
 
@@ -337,15 +338,15 @@ public:
             header->dwHeaderSize != sizeof(DIPROPHEADER))
             return DIERR_INVALIDPARAM;
         auto* value = reinterpret_cast<DIPROPDWORD*>(header);
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         if (IsEqualGUID(property, DIPROP_AXISMODE) && header->dwHow == DIPH_DEVICE)
         {
-            value->dwData = kind_ == Kind::Mouse ? DIPROPAXISMODE_REL : DIPROPAXISMODE_ABS;
+            value->dwData = m_kind == Kind::Mouse ? DIPROPAXISMODE_REL : DIPROPAXISMODE_ABS;
             return DI_OK;
         }
         if (IsEqualGUID(property, DIPROP_BUFFERSIZE) && header->dwHow == DIPH_DEVICE)
         {
-            value->dwData = bufferSize_;
+            value->dwData = m_bufferSize;
             return DI_OK;
         }
         return DIERR_UNSUPPORTED;
@@ -357,10 +358,10 @@ public:
             header->dwHeaderSize != sizeof(DIPROPHEADER))
             return DIERR_INVALIDPARAM;
         const DWORD data = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         if (IsEqualGUID(property, DIPROP_BUFFERSIZE) && header->dwHow == DIPH_DEVICE)
         {
-            bufferSize_ = std::min<DWORD>(data, 65536);
+            m_bufferSize = std::min<DWORD>(data, 65536);
             return DI_OK;
         }
         if (IsEqualGUID(property, DIPROP_DEADZONE) && header->dwHow == DIPH_BYOFFSET)
@@ -369,11 +370,11 @@ public:
                 return DIERR_INVALIDPARAM;
             // Action-mapped data: offset n x 4 is action n.
             const DWORD action = header->dwObj / 4;
-            for (const Binding& b : bindings_)
+            for (const Binding& b : m_bindings)
             {
                 if (b.action == action && b.object == Object::PadAxis)
                 {
-                    deadZones_[action] = data;
+                    m_deadZones[action] = data;
                     return DI_OK;
                 }
             }
@@ -384,8 +385,8 @@ public:
 
     void OnDeviceEvent(const SDL_Event& e) override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!acquired_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_acquired)
             return;
         switch (e.type)
         {
@@ -438,70 +439,70 @@ public:
 
     void OnDeviceLost() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        acquired_ = false;
-        buffer_.clear();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_acquired = false;
+        m_buffer.clear();
     }
 
 private:
-    ~Device() override { DeviceHub::Get().Detach(hubIndex_, this); }
+    ~Device() override { DeviceHub::Get().Detach(m_hubIndex, this); }
 
     static std::uint32_t WindowIdOf(HWND window);
 
     void Emit(Object object, int index, DWORD data, Uint32 time, DWORD action = 0xFFFFFFFF)
     {
-        for (const Binding& b : bindings_)
+        for (const Binding& b : m_bindings)
         {
             if (b.object != object || b.index != index ||
                 (action != 0xFFFFFFFF && b.action != action))
                 continue;
-            if (buffer_.size() >= bufferSize_)
+            if (m_buffer.size() >= m_bufferSize)
             {
-                overflow_ = true;
+                m_overflow = true;
                 continue;
             }
             DIDEVICEOBJECTDATA d{};
             d.dwOfs = b.action * 4;
             d.dwData = data;
             d.dwTimeStamp = time;
-            d.dwSequence = ++sequence_;
+            d.dwSequence = ++m_sequence;
             d.uAppData = b.appData;
-            buffer_.push_back(d);
+            m_buffer.push_back(d);
         }
     }
 
     void EmitAxis(int axis, int raw, Uint32 time)
     {
-        for (const Binding& b : bindings_)
+        for (const Binding& b : m_bindings)
         {
             if (b.object != Object::PadAxis || b.index != axis)
                 continue;
-            const double centre = (static_cast<double>(axisMin_) + axisMax_) / 2.0;
-            const double half = (static_cast<double>(axisMax_) - axisMin_) / 2.0;
+            const double centre = (static_cast<double>(m_axisMin) + m_axisMax) / 2.0;
+            const double half = (static_cast<double>(m_axisMax) - m_axisMin) / 2.0;
             const double unit = raw >= 0 ? raw / 32767.0 : raw / 32768.0;
             LONG value = static_cast<LONG>(centre + unit * half + (unit >= 0 ? 0.5 : -0.5));
             // The dead zone is in hundredths of a percent of the half range.
-            if (std::abs(value - centre) < deadZones_[b.action] * half / 10000.0)
+            if (std::abs(value - centre) < m_deadZones[b.action] * half / 10000.0)
                 value = static_cast<LONG>(centre);
             Emit(Object::PadAxis, axis, static_cast<DWORD>(value), time, b.action);
         }
     }
 
-    std::size_t hubIndex_;
-    Kind kind_;
-    std::mutex lock_;
-    bool mapped_ = false;
-    bool acquired_ = false;
-    bool overflow_ = false;
-    DWORD cooperative_ = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
-    std::uint32_t window_ = 0;
-    DWORD bufferSize_ = 0;
-    LONG axisMin_ = -32768;
-    LONG axisMax_ = 32767;
-    std::vector<Binding> bindings_;
-    std::vector<DWORD> deadZones_;
-    std::deque<DIDEVICEOBJECTDATA> buffer_;
-    DWORD sequence_ = 0;
+    std::size_t m_hubIndex;
+    Kind m_kind;
+    std::mutex m_lock;
+    bool m_mapped = false;
+    bool m_acquired = false;
+    bool m_overflow = false;
+    DWORD m_cooperative = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
+    std::uint32_t m_window = 0;
+    DWORD m_bufferSize = 0;
+    LONG m_axisMin = -32768;
+    LONG m_axisMax = 32767;
+    std::vector<Binding> m_bindings;
+    std::vector<DWORD> m_deadZones;
+    std::deque<DIDEVICEOBJECTDATA> m_buffer;
+    DWORD m_sequence = 0;
 };
 
 class DirectInput final : public compat::RefCounted<IDirectInput8A>
@@ -527,9 +528,9 @@ public:
             DeviceDesc desc;
             if (!hub.Describe(i, desc) || !desc.attached || BindFormat(desc.kind, *format).empty())
                 continue;
-            auto it = devices_.find(i);
-            if (it == devices_.end())
-                it = devices_.emplace(i, new Device(i, desc.kind)).first;
+            auto it = m_devices.find(i);
+            if (it == m_devices.end())
+                it = m_devices.emplace(i, new Device(i, desc.kind)).first;
             Offer offer{it->second, {}};
             offer.info.dwSize = sizeof(DIDEVICEINSTANCEA);
             FillInstance(desc, offer.info);
@@ -553,11 +554,11 @@ public:
 private:
     ~DirectInput() override
     {
-        for (auto& [index, device] : devices_)
+        for (auto& [index, device] : m_devices)
             device->Release();
     }
 
-    std::map<std::size_t, Device*> devices_; // one object per hub device, so callers can compare
+    std::map<std::size_t, Device*> m_devices; // one object per hub device, so callers can compare
 };
 } // namespace
 
@@ -578,13 +579,16 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID interfaceId, LPVOID*
         return DIERR_INVALIDPARAM;
     if (!IsEqualGUID(interfaceId, IID_IDirectInput8A))
         return DIERR_NOINTERFACE;
-    if (!qxinput::DeviceHub::Get().Start())
+    if (!compat::input::DeviceHub::Get().Start())
         return DIERR_NOTINITIALIZED;
     *out = static_cast<IDirectInput8A*>(new DirectInput);
     return DI_OK;
 }
 
-DWORD QxInputDeviceGeneration()
+namespace compat::input
 {
-    return qxinput::DeviceHub::Get().Generation();
+DWORD DeviceGeneration()
+{
+    return DeviceHub::Get().Generation();
 }
+} // namespace compat::input

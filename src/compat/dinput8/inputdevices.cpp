@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qxinput
+namespace compat::input
 {
 namespace
 {
@@ -46,14 +46,14 @@ DeviceHub& DeviceHub::Get()
 
 bool DeviceHub::Start()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (started_)
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_started)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return false;
-    started_ = true;
+    m_started = true;
     SDL_AddEventWatch(Watch, nullptr);
-    if (!fake_)
+    if (!m_fake)
     {
         AddStandardDevices();
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -61,7 +61,7 @@ bool DeviceHub::Start()
         // The watch also saw the added-device events of these pads; they are open already.
         SDL_FlushEvent(SDL_JOYDEVICEADDED);
         SDL_FlushEvent(SDL_CONTROLLERDEVICEADDED);
-        pendingPads_.clear();
+        m_pendingPads.clear();
     }
     return true;
 }
@@ -72,12 +72,12 @@ void DeviceHub::AddStandardDevices()
     keyboard.desc.kind = Kind::Keyboard;
     std::memcpy(keyboard.desc.id, kKeyboardId, 16);
     keyboard.desc.name = "Keyboard";
-    entries_.push_back(keyboard);
+    m_entries.push_back(keyboard);
     Entry mouse;
     mouse.desc.kind = Kind::Mouse;
     std::memcpy(mouse.desc.id, kMouseId, 16);
     mouse.desc.name = "Mouse";
-    entries_.push_back(mouse);
+    m_entries.push_back(mouse);
 }
 
 void DeviceHub::OpenPad(int deviceIndex)
@@ -112,9 +112,9 @@ void DeviceHub::OpenPad(int deviceIndex)
     std::memcpy(desc.id, guid.data, 16);
     desc.joystick = instance;
     desc.attached = true;
-    ++generation_;
+    ++m_generation;
     // A pad that comes back takes its old place, so that indexes held elsewhere stay valid.
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
     {
         if (!e.desc.attached && e.desc.kind == desc.kind &&
             std::memcmp(e.desc.id, desc.id, 16) == 0)
@@ -127,12 +127,12 @@ void DeviceHub::OpenPad(int deviceIndex)
     Entry entry;
     entry.desc = desc;
     entry.handle = handle;
-    entries_.push_back(entry);
+    m_entries.push_back(entry);
 }
 
 void DeviceHub::ClosePads()
 {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
     {
         if (e.handle && e.desc.kind == Kind::Gamepad)
             SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
@@ -146,10 +146,10 @@ void DeviceHub::Service()
 {
     std::vector<int> pending;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (!started_ || fake_)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_started || m_fake)
             return;
-        pending.swap(pendingPads_);
+        pending.swap(m_pendingPads);
         for (int index : pending)
             OpenPad(index);
     }
@@ -157,44 +157,44 @@ void DeviceHub::Service()
 
 std::size_t DeviceHub::Count()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return entries_.size();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_entries.size();
 }
 
 bool DeviceHub::Describe(std::size_t index, DeviceDesc& out)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (index >= entries_.size())
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (index >= m_entries.size())
         return false;
-    out = entries_[index].desc;
+    out = m_entries[index].desc;
     return true;
 }
 
 std::uint32_t DeviceHub::Generation()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return generation_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_generation;
 }
 
 void DeviceHub::Attach(std::size_t index, DeviceSink* sink)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (index < entries_.size())
-        entries_[index].sinks.push_back(sink);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (index < m_entries.size())
+        m_entries[index].sinks.push_back(sink);
 }
 
 void DeviceHub::Detach(std::size_t index, DeviceSink* sink)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (index >= entries_.size())
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (index >= m_entries.size())
         return;
-    auto& sinks = entries_[index].sinks;
+    auto& sinks = m_entries[index].sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
 DeviceHub::Entry* DeviceHub::FirstOfKind(Kind kind)
 {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
     {
         if (e.desc.kind == kind)
             return &e;
@@ -204,7 +204,7 @@ DeviceHub::Entry* DeviceHub::FirstOfKind(Kind kind)
 
 DeviceHub::Entry* DeviceHub::EntryOfJoystick(std::int32_t instance)
 {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
     {
         if (e.desc.attached && e.desc.joystick == instance &&
             (e.desc.kind == Kind::Gamepad || e.desc.kind == Kind::Joystick))
@@ -215,7 +215,7 @@ DeviceHub::Entry* DeviceHub::EntryOfJoystick(std::int32_t instance)
 
 void DeviceHub::Dispatch(const SDL_Event& event)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     Entry* target = nullptr;
     switch (event.type)
     {
@@ -246,20 +246,20 @@ void DeviceHub::Dispatch(const SDL_Event& event)
             target = nullptr;
         break;
     case SDL_JOYDEVICEADDED:
-        if (!fake_)
+        if (!m_fake)
         {
-            pendingPads_.push_back(event.jdevice.which);
-            ++generation_;
+            m_pendingPads.push_back(event.jdevice.which);
+            ++m_generation;
         }
         return;
     case SDL_JOYDEVICEREMOVED:
         if (Entry* e = EntryOfJoystick(event.jdevice.which))
         {
             e->desc.attached = false;
-            ++generation_;
+            ++m_generation;
             for (DeviceSink* sink : e->sinks)
                 sink->OnDeviceLost();
-            if (!fake_)
+            if (!m_fake)
             {
                 // SDL puts off the close while it is updating its joysticks.
                 if (e->handle && e->desc.kind == Kind::Gamepad)
@@ -273,10 +273,10 @@ void DeviceHub::Dispatch(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {
-            if (std::find(unfocused_.begin(), unfocused_.end(), event.window.windowID) ==
-                unfocused_.end())
-                unfocused_.push_back(event.window.windowID);
-            for (Entry& e : entries_)
+            if (std::find(m_unfocused.begin(), m_unfocused.end(), event.window.windowID) ==
+                m_unfocused.end())
+                m_unfocused.push_back(event.window.windowID);
+            for (Entry& e : m_entries)
             {
                 for (DeviceSink* sink : e.sinks)
                     sink->OnDeviceLost();
@@ -284,9 +284,9 @@ void DeviceHub::Dispatch(const SDL_Event& event)
         }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         {
-            unfocused_.erase(
-                std::remove(unfocused_.begin(), unfocused_.end(), event.window.windowID),
-                unfocused_.end());
+            m_unfocused.erase(
+                std::remove(m_unfocused.begin(), m_unfocused.end(), event.window.windowID),
+                m_unfocused.end());
         }
         return;
     default:
@@ -300,41 +300,41 @@ void DeviceHub::Dispatch(const SDL_Event& event)
 
 bool DeviceHub::WindowHasFocus(std::uint32_t sdlWindowId)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return std::find(unfocused_.begin(), unfocused_.end(), sdlWindowId) == unfocused_.end();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return std::find(m_unfocused.begin(), m_unfocused.end(), sdlWindowId) == m_unfocused.end();
 }
 
 void DeviceHub::UseFakeDevices(const std::vector<DeviceDesc>& devices)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     ClosePads();
-    fake_ = true;
-    entries_.clear();
-    pendingPads_.clear();
-    unfocused_.clear();
+    m_fake = true;
+    m_entries.clear();
+    m_pendingPads.clear();
+    m_unfocused.clear();
     for (const DeviceDesc& d : devices)
     {
         Entry e;
         e.desc = d;
-        entries_.push_back(e);
+        m_entries.push_back(e);
     }
-    ++generation_;
+    ++m_generation;
 }
 
 void DeviceHub::UseMachineDevices()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     ClosePads();
-    fake_ = false;
-    entries_.clear();
-    pendingPads_.clear();
-    unfocused_.clear();
-    ++generation_;
-    if (started_)
+    m_fake = false;
+    m_entries.clear();
+    m_pendingPads.clear();
+    m_unfocused.clear();
+    ++m_generation;
+    if (m_started)
     {
         AddStandardDevices();
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             OpenPad(i);
     }
 }
-} // namespace qxinput
+} // namespace compat::input

@@ -9,7 +9,7 @@
 
 union SDL_Event;
 
-namespace qxinput
+namespace compat::input
 {
 enum class Kind
 {
@@ -94,12 +94,12 @@ private:
     Entry* EntryOfJoystick(std::int32_t instance);
     Entry* FirstOfKind(Kind kind);
 
-    std::recursive_mutex lock_;
-    bool started_ = false;
-    bool fake_ = false;
-    std::vector<Entry> entries_;
-    std::vector<int> pendingPads_;
-    std::uint32_t generation_ = 1;
-    std::vector<std::uint32_t> unfocused_;
+    std::recursive_mutex m_lock;
+    bool m_started = false;
+    bool m_fake = false;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_pendingPads;
+    std::uint32_t m_generation = 1;
+    std::vector<std::uint32_t> m_unfocused;
 };
-} // namespace qxinput
+} // namespace compat::input

@@ -40,48 +40,48 @@ class DirectInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::memcpy(actions_, kActions, sizeof(kActions));
-        format_.dwSize = sizeof(format_);
-        format_.dwActionSize = sizeof(DIACTIONA);
-        format_.dwDataSize = sizeof(kActions) / sizeof(kActions[0]) * 4;
-        format_.dwNumActions = sizeof(kActions) / sizeof(kActions[0]);
-        format_.rgoAction = actions_;
-        format_.dwGenre = DIVIRTUAL_ARCADE_PLATFORM;
-        format_.dwBufferSize = 8;
-        format_.lAxisMin = -10000;
-        format_.lAxisMax = 10000;
+        std::memcpy(m_actions, kActions, sizeof(kActions));
+        m_format.dwSize = sizeof(m_format);
+        m_format.dwActionSize = sizeof(DIACTIONA);
+        m_format.dwDataSize = sizeof(kActions) / sizeof(kActions[0]) * 4;
+        m_format.dwNumActions = sizeof(kActions) / sizeof(kActions[0]);
+        m_format.rgoAction = m_actions;
+        m_format.dwGenre = DIVIRTUAL_ARCADE_PLATFORM;
+        m_format.dwBufferSize = 8;
+        m_format.lAxisMin = -10000;
+        m_format.lAxisMax = 10000;
         void* object = nullptr;
         ASSERT_EQ(
             DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr),
             DI_OK);
-        di_ = static_cast<IDirectInput8A*>(object);
+        m_di = static_cast<IDirectInput8A*>(object);
     }
 
     void TearDown() override
     {
-        for (Offered& o : offered_)
+        for (Offered& o : m_offered)
             o.device->Release();
-        if (di_)
-            di_->Release();
-        qxinput::DeviceHub::Get().UseMachineDevices();
+        if (m_di)
+            m_di->Release();
+        compat::input::DeviceHub::Get().UseMachineDevices();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     void Enumerate()
     {
-        for (Offered& o : offered_)
+        for (Offered& o : m_offered)
             o.device->Release();
-        offered_.clear();
-        ASSERT_EQ(di_->EnumDevicesBySemantics(nullptr, &format_, Collect, &offered_, 0), DI_OK);
+        m_offered.clear();
+        ASSERT_EQ(m_di->EnumDevicesBySemantics(nullptr, &m_format, Collect, &m_offered, 0), DI_OK);
     }
 
     IDirectInputDevice8A* Ready(DWORD type)
     {
-        for (Offered& o : offered_)
+        for (Offered& o : m_offered)
         {
             if ((o.info.dwDevType & 0xFF) == type)
             {
-                EXPECT_EQ(o.device->SetActionMap(&format_, nullptr, 0), DI_OK);
+                EXPECT_EQ(o.device->SetActionMap(&m_format, nullptr, 0), DI_OK);
                 EXPECT_EQ(
                     o.device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
                     DI_OK);
@@ -115,31 +115,31 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    DIACTIONA actions_[sizeof(kActions) / sizeof(kActions[0])];
-    DIACTIONFORMATA format_ = {};
-    IDirectInput8A* di_ = nullptr;
-    std::vector<Offered> offered_;
+    DIACTIONA m_actions[sizeof(kActions) / sizeof(kActions[0])];
+    DIACTIONFORMATA m_format = {};
+    IDirectInput8A* m_di = nullptr;
+    std::vector<Offered> m_offered;
 };
 
 TEST_F(DirectInputTest, OffersTheSystemKeyboardAndMouseWithFixedIds)
 {
     Enumerate();
-    ASSERT_GE(offered_.size(), 2u);
-    EXPECT_EQ(offered_[0].info.dwDevType & 0xFF, DI8DEVTYPE_KEYBOARD);
-    EXPECT_TRUE(IsEqualGUID(offered_[0].info.guidInstance, GUID_SysKeyboard));
-    EXPECT_EQ(offered_[1].info.dwDevType & 0xFF, DI8DEVTYPE_MOUSE);
-    EXPECT_TRUE(IsEqualGUID(offered_[1].info.guidInstance, GUID_SysMouse));
+    ASSERT_GE(m_offered.size(), 2u);
+    EXPECT_EQ(m_offered[0].info.dwDevType & 0xFF, DI8DEVTYPE_KEYBOARD);
+    EXPECT_TRUE(IsEqualGUID(m_offered[0].info.guidInstance, GUID_SysKeyboard));
+    EXPECT_EQ(m_offered[1].info.dwDevType & 0xFF, DI8DEVTYPE_MOUSE);
+    EXPECT_TRUE(IsEqualGUID(m_offered[1].info.guidInstance, GUID_SysMouse));
 
     // BuildActionMap marks the rows the device takes.
-    EXPECT_EQ(offered_[0].device->BuildActionMap(&format_, nullptr, 0), DI_OK);
-    EXPECT_EQ(actions_[3].dwHow, DIAH_DEFAULT);
-    EXPECT_TRUE(IsEqualGUID(actions_[3].guidInstance, GUID_SysKeyboard));
-    EXPECT_EQ(actions_[0].dwHow, DIAH_UNMAPPED);
+    EXPECT_EQ(m_offered[0].device->BuildActionMap(&m_format, nullptr, 0), DI_OK);
+    EXPECT_EQ(m_actions[3].dwHow, DIAH_DEFAULT);
+    EXPECT_TRUE(IsEqualGUID(m_actions[3].guidInstance, GUID_SysKeyboard));
+    EXPECT_EQ(m_actions[0].dwHow, DIAH_UNMAPPED);
 
     DIPROPDWORD mode = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 99};
-    ASSERT_EQ(offered_[1].device->GetProperty(DIPROP_AXISMODE, &mode.diph), DI_OK);
+    ASSERT_EQ(m_offered[1].device->GetProperty(DIPROP_AXISMODE, &mode.diph), DI_OK);
     EXPECT_EQ(mode.dwData, DIPROPAXISMODE_REL);
-    ASSERT_EQ(offered_[0].device->GetProperty(DIPROP_AXISMODE, &mode.diph), DI_OK);
+    ASSERT_EQ(m_offered[0].device->GetProperty(DIPROP_AXISMODE, &mode.diph), DI_OK);
     EXPECT_EQ(mode.dwData, DIPROPAXISMODE_ABS);
 }
 
@@ -236,16 +236,16 @@ TEST_F(DirectInputTest, MouseMovesAreRelativeAndButtonsSwapToDirectInputOrder)
 
 TEST_F(DirectInputTest, FakePadAxesScaleToTheFormatRangeWithTheDeadZone)
 {
-    qxinput::DeviceDesc pad;
-    pad.kind = qxinput::Kind::Joystick;
+    compat::input::DeviceDesc pad;
+    pad.kind = compat::input::Kind::Joystick;
     pad.name = "Stick";
     pad.id[0] = 0x42;
     pad.joystick = 77;
-    qxinput::DeviceHub::Get().UseFakeDevices({pad});
+    compat::input::DeviceHub::Get().UseFakeDevices({pad});
     Enumerate();
-    ASSERT_EQ(offered_.size(), 1u);
-    EXPECT_EQ(offered_[0].info.dwDevType & 0xFF, DI8DEVTYPE_JOYSTICK);
-    EXPECT_STREQ(offered_[0].info.tszInstanceName, "Stick");
+    ASSERT_EQ(m_offered.size(), 1u);
+    EXPECT_EQ(m_offered[0].info.dwDevType & 0xFF, DI8DEVTYPE_JOYSTICK);
+    EXPECT_STREQ(m_offered[0].info.tszInstanceName, "Stick");
     IDirectInputDevice8A* stick = Ready(DI8DEVTYPE_JOYSTICK);
     ASSERT_NE(stick, nullptr);
     DIPROPDWORD zone = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_BYOFFSET}, 3000};
@@ -293,15 +293,15 @@ TEST_F(DirectInputTest, FakePadAxesScaleToTheFormatRangeWithTheDeadZone)
 TEST_F(DirectInputTest, PluggedControllerAppearsAsANewDevice)
 {
     Enumerate();
-    const std::size_t before = offered_.size();
-    const DWORD generation = QxInputDeviceGeneration();
+    const std::size_t before = m_offered.size();
+    const DWORD generation = compat::input::DeviceGeneration();
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_PumpEvents();
     Enumerate();
-    ASSERT_EQ(offered_.size(), before + 1);
-    EXPECT_NE(QxInputDeviceGeneration(), generation);
-    const Offered& pad = offered_.back();
+    ASSERT_EQ(m_offered.size(), before + 1);
+    EXPECT_NE(compat::input::DeviceGeneration(), generation);
+    const Offered& pad = m_offered.back();
     const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
     EXPECT_EQ(std::memcmp(&pad.info.guidInstance, guid.data, 16), 0);
     const DWORD type = pad.info.dwDevType & 0xFF;
@@ -329,7 +329,7 @@ TEST_F(DirectInputTest, PluggedControllerAppearsAsANewDevice)
     SDL_PumpEvents();
     EXPECT_NE(device->Acquire(), DI_OK); // gone
     Enumerate();
-    EXPECT_EQ(offered_.size(), before);
+    EXPECT_EQ(m_offered.size(), before);
 }
 
 TEST_F(DirectInputTest, RefusesWhatItCannotUse)
@@ -341,17 +341,17 @@ TEST_F(DirectInputTest, RefusesWhatItCannotUse)
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8A, &object, nullptr),
               DIERR_INVALIDPARAM);
-    DIACTIONFORMATA bad = format_;
+    DIACTIONFORMATA bad = m_format;
     bad.dwActionSize = 20;
-    EXPECT_EQ(di_->EnumDevicesBySemantics(nullptr, &bad, Collect, &offered_, 0),
+    EXPECT_EQ(m_di->EnumDevicesBySemantics(nullptr, &bad, Collect, &m_offered, 0),
               DIERR_INVALIDPARAM);
     Enumerate();
-    ASSERT_FALSE(offered_.empty());
+    ASSERT_FALSE(m_offered.empty());
     DIDEVICEOBJECTDATA small[2];
     DWORD count = 2;
-    EXPECT_EQ(offered_[0].device->GetDeviceData(20, small, &count, 0), DIERR_INVALIDPARAM);
+    EXPECT_EQ(m_offered[0].device->GetDeviceData(20, small, &count, 0), DIERR_INVALIDPARAM);
     DIDEVICEINSTANCEA info = {};
     info.dwSize = 100;
-    EXPECT_EQ(offered_[0].device->GetDeviceInfo(&info), DIERR_INVALIDPARAM);
+    EXPECT_EQ(m_offered[0].device->GetDeviceInfo(&info), DIERR_INVALIDPARAM);
 }
 } // namespace

@@ -13,8 +13,8 @@
 
 namespace
 {
-using qxinput::DeviceDesc;
-using qxinput::Kind;
+using compat::input::DeviceDesc;
+using compat::input::Kind;
 
 DeviceDesc Fake(Kind kind, const std::string& name, std::uint8_t id, std::int32_t joystick = -1)
 {
@@ -32,20 +32,20 @@ class InputManager : public ::testing::Test
 protected:
     void TearDown() override
     {
-        manager_.reset();
-        qxinput::DeviceHub::Get().UseMachineDevices();
+        m_manager.reset();
+        compat::input::DeviceHub::Get().UseMachineDevices();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     // A manager over these devices with the game's action map.
     void Start(const std::vector<DeviceDesc>& devices)
     {
-        manager_ = std::make_unique<PDXWInputManager>();
-        ASSERT_TRUE(manager_->Init(0, nullptr, nullptr));
-        qxinput::DeviceHub::Get().UseFakeDevices(devices);
+        m_manager = std::make_unique<PDXWInputManager>();
+        ASSERT_TRUE(m_manager->Init(0, nullptr, nullptr));
+        compat::input::DeviceHub::Get().UseFakeDevices(devices);
         PDXWActionFormat format;
         FillActionFormat(&format);
-        ASSERT_TRUE(manager_->SetActionMap(format));
+        ASSERT_TRUE(m_manager->SetActionMap(format));
     }
 
     static void Key(SDL_Scancode code, bool down)
@@ -75,7 +75,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    std::unique_ptr<PDXWInputManager> manager_;
+    std::unique_ptr<PDXWInputManager> m_manager;
 };
 
 TEST(ActionFormat, HoldsTheTwentyFourActions)
@@ -105,31 +105,31 @@ TEST_F(InputManager, KeyboardAndMouseTakeTheFirstTwoSlots)
 {
     Start({Fake(Kind::Mouse, "Mouse", 1), Fake(Kind::Joystick, "Stick", 2, 40),
            Fake(Kind::Keyboard, "Keyboard", 3)});
-    ASSERT_EQ(manager_->GetDeviceCount(), 3u);
-    EXPECT_EQ(manager_->GetDevice(0)->type, 0x13u);
-    EXPECT_EQ(manager_->GetDevice(1)->type, 0x12u);
-    EXPECT_EQ(manager_->GetDevice(2)->type, 0x14u);
-    EXPECT_STREQ(manager_->GetDevice(2)->name, "Stick");
-    EXPECT_EQ(manager_->FindDeviceByType(0x12), 1);
-    EXPECT_EQ(manager_->FindDeviceByType(0x15), -1);
+    ASSERT_EQ(m_manager->GetDeviceCount(), 3u);
+    EXPECT_EQ(m_manager->GetDevice(0)->type, 0x13u);
+    EXPECT_EQ(m_manager->GetDevice(1)->type, 0x12u);
+    EXPECT_EQ(m_manager->GetDevice(2)->type, 0x14u);
+    EXPECT_STREQ(m_manager->GetDevice(2)->name, "Stick");
+    EXPECT_EQ(m_manager->FindDeviceByType(0x12), 1);
+    EXPECT_EQ(m_manager->FindDeviceByType(0x15), -1);
     const u8 stickId[16] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE};
-    EXPECT_EQ(manager_->FindDeviceByGuid(stickId), 2);
+    EXPECT_EQ(m_manager->FindDeviceByGuid(stickId), 2);
     const u8 zero[16] = {};
-    EXPECT_EQ(manager_->FindDeviceByGuid(zero), -1);
-    EXPECT_TRUE(manager_->GetDevice(1)->relativeAxes);
-    EXPECT_FALSE(manager_->GetDevice(2)->relativeAxes);
+    EXPECT_EQ(m_manager->FindDeviceByGuid(zero), -1);
+    EXPECT_TRUE(m_manager->GetDevice(1)->relativeAxes);
+    EXPECT_FALSE(m_manager->GetDevice(2)->relativeAxes);
 }
 
 TEST_F(InputManager, LoneMouseStaysInTheOnlySlot)
 {
     Start({Fake(Kind::Mouse, "Mouse", 1)});
-    ASSERT_EQ(manager_->GetDeviceCount(), 1u);
-    ASSERT_NE(manager_->GetDevice(0), nullptr);
-    EXPECT_EQ(manager_->GetDevice(0)->type, 0x12u);
-    EXPECT_EQ(manager_->GetDevice(1), nullptr);
+    ASSERT_EQ(m_manager->GetDeviceCount(), 1u);
+    ASSERT_NE(m_manager->GetDevice(0), nullptr);
+    EXPECT_EQ(m_manager->GetDevice(0)->type, 0x12u);
+    EXPECT_EQ(m_manager->GetDevice(1), nullptr);
     MouseMove(5, 0);
-    manager_->Poll();
-    EXPECT_FLOAT_EQ(manager_->GetAxisX(0, 0), 0.4f);
+    m_manager->Poll();
+    EXPECT_FLOAT_EQ(m_manager->GetAxisX(0, 0), 0.4f);
 }
 
 TEST_F(InputManager, LongNamesAreCutAndANinthDeviceIsLeftOut)
@@ -139,9 +139,9 @@ TEST_F(InputManager, LongNamesAreCutAndANinthDeviceIsLeftOut)
     for (int i = 1; i < 9; ++i)
         devices.push_back(Fake(Kind::Joystick, "Stick " + std::to_string(i), 1 + i, 50 + i));
     Start(devices);
-    EXPECT_EQ(manager_->GetDeviceCount(), 8u);
-    EXPECT_EQ(std::string(manager_->GetDevice(0)->name), std::string(59, 'n') + "...");
-    EXPECT_STREQ(manager_->GetDevice(7)->name, "Stick 7");
+    EXPECT_EQ(m_manager->GetDeviceCount(), 8u);
+    EXPECT_EQ(std::string(m_manager->GetDevice(0)->name), std::string(59, 'n') + "...");
+    EXPECT_STREQ(m_manager->GetDevice(7)->name, "Stick 7");
 }
 
 TEST_F(InputManager, HeldAndPressedBitsAcrossPolls)
@@ -149,41 +149,41 @@ TEST_F(InputManager, HeldAndPressedBitsAcrossPolls)
     Start({Fake(Kind::Keyboard, "Keyboard", 1)});
     Key(SDL_SCANCODE_RETURN, true);
     Key(SDL_SCANCODE_RETURN, false);
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetButtons(0), 0u); // pressed and released within one poll
-    EXPECT_EQ(manager_->GetPressed(0), 0u);
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetButtons(0), 0u); // pressed and released within one poll
+    EXPECT_EQ(m_manager->GetPressed(0), 0u);
 
     Key(SDL_SCANCODE_SPACE, true);
     Key(SDL_SCANCODE_ESCAPE, true);
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetButtons(0), INPUT_FIRE | INPUT_BACK);
-    EXPECT_EQ(manager_->GetPressed(0), INPUT_FIRE | INPUT_BACK);
-    EXPECT_TRUE(manager_->IsButtonDown(0, INPUT_FIRE));
-    EXPECT_TRUE(manager_->WasButtonPressed(0, INPUT_BACK));
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetButtons(0), INPUT_FIRE | INPUT_BACK);
+    EXPECT_EQ(m_manager->GetPressed(0), INPUT_FIRE | INPUT_BACK);
+    EXPECT_TRUE(m_manager->IsButtonDown(0, INPUT_FIRE));
+    EXPECT_TRUE(m_manager->WasButtonPressed(0, INPUT_BACK));
 
     Key(SDL_SCANCODE_ESCAPE, false);
     Key(SDL_SCANCODE_F2, true);
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetButtons(0), INPUT_FIRE | INPUT_GAME_RESET);
-    EXPECT_EQ(manager_->GetPressed(0), INPUT_GAME_RESET);
-    EXPECT_FALSE(manager_->WasButtonPressed(0, INPUT_FIRE));
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetButtons(0), INPUT_FIRE | INPUT_GAME_RESET);
+    EXPECT_EQ(m_manager->GetPressed(0), INPUT_GAME_RESET);
+    EXPECT_FALSE(m_manager->WasButtonPressed(0, INPUT_FIRE));
 
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetPressed(0), 0u);
-    EXPECT_EQ(manager_->GetButtons(0), INPUT_FIRE | INPUT_GAME_RESET);
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetPressed(0), 0u);
+    EXPECT_EQ(m_manager->GetButtons(0), INPUT_FIRE | INPUT_GAME_RESET);
 
     // Invalid indexes answer nothing.
-    EXPECT_EQ(manager_->GetButtons(1), 0u);
-    EXPECT_EQ(manager_->GetPressed(-1), 0u);
-    EXPECT_FALSE(manager_->IsButtonDown(3, ~0u));
-    EXPECT_FALSE(manager_->IsValidDevice(1));
-    EXPECT_EQ(manager_->GetAxisX(5, 0), 0.0f);
+    EXPECT_EQ(m_manager->GetButtons(1), 0u);
+    EXPECT_EQ(m_manager->GetPressed(-1), 0u);
+    EXPECT_FALSE(m_manager->IsButtonDown(3, ~0u));
+    EXPECT_FALSE(m_manager->IsValidDevice(1));
+    EXPECT_EQ(m_manager->GetAxisX(5, 0), 0.0f);
 }
 
 TEST_F(InputManager, AbsoluteAxesHonourTheDeadZone)
 {
     Start({Fake(Kind::Joystick, "Stick", 1, 60)});
-    EXPECT_EQ(manager_->GetDeadZone(), 3000);
+    EXPECT_EQ(m_manager->GetDeadZone(), 3000);
     const struct
     {
         Sint16 value;
@@ -194,14 +194,14 @@ TEST_F(InputManager, AbsoluteAxesHonourTheDeadZone)
     {
         Axis(60, 0, c.value);
         Axis(60, 1, static_cast<Sint16>(-c.value));
-        manager_->Poll();
-        EXPECT_NEAR(manager_->GetAxisX(0, 0), c.expected, 1e-4) << c.value;
-        EXPECT_NEAR(manager_->GetAxisY(0, 0), c.value == -32768 ? -1.0f : -c.expected, 1e-4)
+        m_manager->Poll();
+        EXPECT_NEAR(m_manager->GetAxisX(0, 0), c.expected, 1e-4) << c.value;
+        EXPECT_NEAR(m_manager->GetAxisY(0, 0), c.value == -32768 ? -1.0f : -c.expected, 1e-4)
             << c.value;
     }
     // An absolute axis keeps its value while nothing moves.
-    manager_->Poll();
-    EXPECT_NEAR(manager_->GetAxisX(0, 0), 0.5f, 1e-4);
+    m_manager->Poll();
+    EXPECT_NEAR(m_manager->GetAxisX(0, 0), 0.5f, 1e-4);
 }
 
 TEST_F(InputManager, MouseMovesScaleAndFallBackToRest)
@@ -217,37 +217,37 @@ TEST_F(InputManager, MouseMovesScaleAndFallBackToRest)
     for (const auto& c : cases)
     {
         MouseMove(c.dx, c.dy);
-        manager_->Poll();
-        EXPECT_FLOAT_EQ(manager_->GetAxisX(1, 0), c.x) << c.dx;
-        EXPECT_FLOAT_EQ(manager_->GetAxisY(1, 0), c.y) << c.dy;
+        m_manager->Poll();
+        EXPECT_FLOAT_EQ(m_manager->GetAxisX(1, 0), c.x) << c.dx;
+        EXPECT_FLOAT_EQ(m_manager->GetAxisY(1, 0), c.y) << c.dy;
     }
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetAxisX(1, 0), 0.0f);
-    EXPECT_EQ(manager_->GetAxisY(1, 0), 0.0f);
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetAxisX(1, 0), 0.0f);
+    EXPECT_EQ(m_manager->GetAxisY(1, 0), 0.0f);
 }
 
 TEST_F(InputManager, OverflowClearsTheFrame)
 {
     Start({Fake(Kind::Keyboard, "Keyboard", 1)});
     Key(SDL_SCANCODE_UP, true);
-    manager_->Poll();
-    ASSERT_EQ(manager_->GetButtons(0), INPUT_UP);
+    m_manager->Poll();
+    ASSERT_EQ(m_manager->GetButtons(0), INPUT_UP);
     for (int i = 0; i < 40; ++i)
         Key(i % 2 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT, i % 4 < 2);
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetButtons(0), 0u);
-    EXPECT_EQ(manager_->GetPressed(0), 0u);
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetButtons(0), 0u);
+    EXPECT_EQ(m_manager->GetPressed(0), 0u);
 }
 
 TEST_F(InputManager, SecondActionMapIsRefused)
 {
     Start({Fake(Kind::Keyboard, "Keyboard", 1), Fake(Kind::Mouse, "Mouse", 2)});
-    qxinput::DeviceHub::Get().UseFakeDevices({Fake(Kind::Joystick, "Stick", 9, 70)});
+    compat::input::DeviceHub::Get().UseFakeDevices({Fake(Kind::Joystick, "Stick", 9, 70)});
     PDXWActionFormat format;
     FillActionFormat(&format);
-    EXPECT_FALSE(manager_->SetActionMap(format));
-    EXPECT_EQ(manager_->GetDeviceCount(), 2u);
-    EXPECT_EQ(manager_->GetDevice(0)->type, 0x13u);
+    EXPECT_FALSE(m_manager->SetActionMap(format));
+    EXPECT_EQ(m_manager->GetDeviceCount(), 2u);
+    EXPECT_EQ(m_manager->GetDevice(0)->type, 0x13u);
 }
 
 TEST(InputManagerWithoutDirectInput, RefusesTheMap)
@@ -262,21 +262,21 @@ TEST(InputManagerWithoutDirectInput, RefusesTheMap)
 
 TEST_F(InputManager, PluggedControllerJoinsAtTheEnd)
 {
-    manager_ = std::make_unique<PDXWInputManager>();
-    ASSERT_TRUE(manager_->Init(0, nullptr, nullptr));
+    m_manager = std::make_unique<PDXWInputManager>();
+    ASSERT_TRUE(m_manager->Init(0, nullptr, nullptr));
     PDXWActionFormat format;
     FillActionFormat(&format);
-    ASSERT_TRUE(manager_->SetActionMap(format));
-    const u32 before = manager_->GetDeviceCount();
+    ASSERT_TRUE(m_manager->SetActionMap(format));
+    const u32 before = m_manager->GetDeviceCount();
     ASSERT_GE(before, 2u);
-    EXPECT_EQ(manager_->GetDevice(0)->type, 0x13u);
-    EXPECT_EQ(manager_->GetDevice(1)->type, 0x12u);
+    EXPECT_EQ(m_manager->GetDevice(0)->type, 0x13u);
+    EXPECT_EQ(m_manager->GetDevice(1)->type, 0x12u);
 
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_PumpEvents();
-    manager_->Poll();
-    ASSERT_EQ(manager_->GetDeviceCount(), before + 1);
+    m_manager->Poll();
+    ASSERT_EQ(m_manager->GetDeviceCount(), before + 1);
     const i32 pad = static_cast<i32>(before);
     SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
     ASSERT_NE(stick, nullptr);
@@ -284,14 +284,14 @@ TEST_F(InputManager, PluggedControllerJoinsAtTheEnd)
     SDL_JoystickSetVirtualButton(stick, 0, 1);
     SDL_JoystickUpdate();
     SDL_PumpEvents();
-    manager_->Poll();
-    EXPECT_FLOAT_EQ(manager_->GetAxisX(pad, 0), -1.0f);
-    EXPECT_EQ(manager_->GetButtons(pad), INPUT_FIRE);
+    m_manager->Poll();
+    EXPECT_FLOAT_EQ(m_manager->GetAxisX(pad, 0), -1.0f);
+    EXPECT_EQ(m_manager->GetButtons(pad), INPUT_FIRE);
 
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
     SDL_PumpEvents();
-    manager_->Poll();
-    EXPECT_EQ(manager_->GetButtons(pad), 0u); // unplugged: nothing held
-    EXPECT_EQ(manager_->GetAxisX(pad, 0), 0.0f);
+    m_manager->Poll();
+    EXPECT_EQ(m_manager->GetButtons(pad), 0u); // unplugged: nothing held
+    EXPECT_EQ(m_manager->GetAxisX(pad, 0), 0.0f);
 }
 } // namespace

@@ -189,7 +189,7 @@ bool PDXWInputManager::SetActionMap(const PDXWActionFormat& format)
     if (FAILED(m_directInput->EnumDevicesBySemantics(nullptr, &g_format, &EnumDeviceCallback,
                                                      nullptr, 0)))
         return false;
-    m_deviceGeneration = QxInputDeviceGeneration();
+    m_deviceGeneration = compat::input::DeviceGeneration();
 
     m_keyboardPlaced = -1;
     m_mousePlaced = -1;
@@ -224,11 +224,11 @@ void PDXWInputManager::EnumerateNewDevices()
 
 void PDXWInputManager::Poll()
 {
-    if (g_table.data && m_directInput && QxInputDeviceGeneration() != m_deviceGeneration)
+    if (g_table.data && m_directInput && compat::input::DeviceGeneration() != m_deviceGeneration)
     {
         // A controller was plugged in or came back: new ones join at the end of the table.
         EnumerateNewDevices();
-        m_deviceGeneration = QxInputDeviceGeneration();
+        m_deviceGeneration = compat::input::DeviceGeneration();
     }
     for (u32 i = 0; i < g_table.count; ++i)
     {
