@@ -70,4 +70,7 @@ HRESULT CoCreateInstance(REFCLSID classId, void* outer, DWORD context, REFIID in
 
 // Our layer's addition: the Direct3D device the video window draws with (the owner window's
 // device). Without one the clip runs with its sound only.
-HRESULT QxVideoWindowSetDevice(IVideoWindow* window, IDirect3DDevice8* device);
+namespace compat::dshow
+{
+HRESULT SetVideoWindowDevice(IVideoWindow* window, IDirect3DDevice8* device);
+} // namespace compat::dshow

@@ -41,6 +41,8 @@ const GUID IID_IVideoWindow = {
 const GUID IID_IMediaEventEx = {
     0x56A868C0, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
+namespace compat::dshow
+{
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -110,8 +112,7 @@ class FilterGraph final
 {
 public:
     FilterGraph() = default;
-    // Interfaces, shared by the four faces.
-    // Reference counting and interfaces, shared by the four faces.
+    // One QueryInterface serves the four faces, as RefCounted's AddRef and Release do.
     HRESULT QueryInterface(REFIID id, void** out) override
     {
         if (!out)
@@ -135,94 +136,94 @@ public:
     {
         if (!file || !*file)
             return E_POINTER;
-        if (format_)
+        if (m_format)
             return VFW_E_WRONG_STATE;
         std::string path;
         compat::ResolvePath(Utf8OfUtf16(file), path);
         av_log_set_level(AV_LOG_FATAL);
-        if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0)
+        if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
         {
-            format_ = nullptr;
+            m_format = nullptr;
             return VFW_E_NOT_FOUND;
         }
-        if (avformat_find_stream_info(format_, nullptr) < 0)
+        if (avformat_find_stream_info(m_format, nullptr) < 0)
             return VFW_E_UNSUPPORTED_STREAM;
         const bool video = OpenVideo();
         const bool audio = OpenAudio();
         if (!video && !audio)
             return VFW_E_UNSUPPORTED_STREAM;
-        worker_ = std::thread([this] { Decode(); });
+        m_worker = std::thread([this] { Decode(); });
         return S_OK;
     }
 
     HRESULT Run() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!format_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_format)
             return VFW_E_WRONG_STATE;
-        if (!running_)
+        if (!m_running)
         {
-            running_ = true;
-            runStart_ = Clock::now();
-            if (audioDevice_)
-                SDL_PauseAudioDevice(audioDevice_, 0);
+            m_running = true;
+            m_runStart = Clock::now();
+            if (m_audioDevice)
+                SDL_PauseAudioDevice(m_audioDevice, 0);
         }
         return S_OK;
     }
 
     HRESULT Pause() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         HoldClock();
         return S_OK;
     }
 
     HRESULT Stop() override
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         HoldClock();
         return S_OK;
     }
 
     HRESULT put_Owner(OAHWND owner) override
     {
-        owner_ = reinterpret_cast<HWND>(owner);
-        return owner_ && compat::SdlWindowOf(owner_) ? S_OK : E_INVALIDARG;
+        m_owner = reinterpret_cast<HWND>(owner);
+        return m_owner && compat::SdlWindowOf(m_owner) ? S_OK : E_INVALIDARG;
     }
 
-    HRESULT put_WindowStyle(long) override { return owner_ ? S_OK : VFW_E_WRONG_STATE; }
+    HRESULT put_WindowStyle(long) override { return m_owner ? S_OK : VFW_E_WRONG_STATE; }
 
     HRESULT SetWindowPosition(long left, long top, long width, long height) override
     {
         if (width < 0 || height < 0)
             return E_INVALIDARG;
-        left_ = left;
-        top_ = top;
-        width_ = width;
-        height_ = height;
+        m_left = left;
+        m_top = top;
+        m_width = width;
+        m_height = height;
         return S_OK;
     }
 
     HRESULT put_Visible(long visible) override
     {
-        visible_ = visible != OAFALSE;
-        if (visible_)
+        m_visible = visible != OAFALSE;
+        if (m_visible)
             Present();
         return S_OK;
     }
 
     HRESULT HideCursor(long hide) override
     {
-        if (hide != OAFALSE && !cursorHidden_)
+        if (hide != OAFALSE && !m_cursorHidden)
         {
-            cursorWasShown_ = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+            m_cursorWasShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
             SDL_ShowCursor(SDL_DISABLE);
-            cursorHidden_ = true;
+            m_cursorHidden = true;
         }
-        else if (hide == OAFALSE && cursorHidden_)
+        else if (hide == OAFALSE && m_cursorHidden)
         {
-            SDL_ShowCursor(cursorWasShown_ ? SDL_ENABLE : SDL_DISABLE);
-            cursorHidden_ = false;
+            SDL_ShowCursor(m_cursorWasShown ? SDL_ENABLE : SDL_DISABLE);
+            m_cursorHidden = false;
         }
         return S_OK;
     }
@@ -236,12 +237,12 @@ public:
         {
             Present();
             {
-                std::lock_guard<std::mutex> guard(lock_);
+                std::lock_guard<std::mutex> guard(m_lock);
                 CheckCompletion();
-                if (!events_.empty())
+                if (!m_events.empty())
                 {
-                    *code = events_.front();
-                    events_.pop_front();
+                    *code = m_events.front();
+                    m_events.pop_front();
                     *param1 = *param2 = 0;
                     return S_OK;
                 }
@@ -262,16 +263,16 @@ public:
             Present();
             double wait;
             {
-                std::lock_guard<std::mutex> guard(lock_);
+                std::lock_guard<std::mutex> guard(m_lock);
                 CheckCompletion();
-                if (completed_)
+                if (m_completed)
                 {
                     if (code)
                         *code = EC_COMPLETE;
                     return S_OK;
                 }
-                wait = pictures_.empty() ? 0.005
-                                         : std::clamp(pictures_.front().time - Now(), 0.0, 0.005);
+                wait = m_pictures.empty() ? 0.005
+                                          : std::clamp(m_pictures.front().time - Now(), 0.0, 0.005);
             }
             const auto now = Clock::now();
             if (now >= until)
@@ -284,41 +285,42 @@ public:
         }
     }
 
-    void SetDevice(IDirect3DDevice8* device) { device_ = device; }
+    void SetDevice(IDirect3DDevice8* device) { m_device = device; }
 
 private:
     ~FilterGraph() override
     {
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            abort_ = true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_abort = true;
         }
-        wake_.notify_all();
-        if (worker_.joinable())
-            worker_.join();
-        if (cursorHidden_)
+        m_wake.notify_all();
+        if (m_worker.joinable())
+            m_worker.join();
+        if (m_cursorHidden)
             HideCursor(OAFALSE);
-        if (audioDevice_)
-            SDL_CloseAudioDevice(audioDevice_);
-        if (audioStarted_)
+        if (m_audioDevice)
+            SDL_CloseAudioDevice(m_audioDevice);
+        if (m_audioStarted)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (texture_)
-            texture_->Release();
-        sws_freeContext(scaler_);
-        swr_free(&resampler_);
-        avcodec_free_context(&videoCodec_);
-        avcodec_free_context(&audioCodec_);
-        avformat_close_input(&format_);
+        if (m_texture)
+            m_texture->Release();
+        sws_freeContext(m_scaler);
+        swr_free(&m_resampler);
+        avcodec_free_context(&m_videoCodec);
+        avcodec_free_context(&m_audioCodec);
+        avformat_close_input(&m_format);
     }
 
     bool OpenDecoder(AVMediaType type, int& index, AVCodecContext*& codec)
     {
         const AVCodec* decoder = nullptr;
-        index = av_find_best_stream(format_, type, -1, -1, &decoder, 0);
+        index = av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
         if (index < 0 || !decoder)
             return false;
         codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format_->streams[index]->codecpar) < 0 ||
+        if (!codec ||
+            avcodec_parameters_to_context(codec, m_format->streams[index]->codecpar) < 0 ||
             avcodec_open2(codec, decoder, nullptr) < 0)
         {
             avcodec_free_context(&codec);
@@ -330,88 +332,88 @@ private:
 
     bool OpenVideo()
     {
-        if (!OpenDecoder(AVMEDIA_TYPE_VIDEO, videoIndex_, videoCodec_))
+        if (!OpenDecoder(AVMEDIA_TYPE_VIDEO, m_videoIndex, m_videoCodec))
             return false;
-        if (videoCodec_->width <= 0 || videoCodec_->height <= 0 || videoCodec_->width > 8192 ||
-            videoCodec_->height > 8192)
+        if (m_videoCodec->width <= 0 || m_videoCodec->height <= 0 || m_videoCodec->width > 8192 ||
+            m_videoCodec->height > 8192)
         {
-            avcodec_free_context(&videoCodec_);
-            videoIndex_ = -1;
+            avcodec_free_context(&m_videoCodec);
+            m_videoIndex = -1;
             return false;
         }
-        frameWidth_ = videoCodec_->width;
-        frameHeight_ = videoCodec_->height;
+        m_frameWidth = m_videoCodec->width;
+        m_frameHeight = m_videoCodec->height;
         return true;
     }
 
     bool OpenAudio()
     {
-        if (!OpenDecoder(AVMEDIA_TYPE_AUDIO, audioIndex_, audioCodec_))
+        if (!OpenDecoder(AVMEDIA_TYPE_AUDIO, m_audioIndex, m_audioCodec))
             return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
-        audioStarted_ = true;
+        m_audioStarted = true;
         SDL_AudioSpec want{};
-        want.freq = audioCodec_->sample_rate > 0 ? audioCodec_->sample_rate : 44100;
+        want.freq = m_audioCodec->sample_rate > 0 ? m_audioCodec->sample_rate : 44100;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
         want.samples = 1024;
         SDL_AudioSpec have{};
-        audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!audioDevice_)
+        m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!m_audioDevice)
             return false;
-        audioRate_ = want.freq;
+        m_audioRate = want.freq;
         AVChannelLayout in{};
-        if (audioCodec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
-            audioCodec_->ch_layout.nb_channels == 0)
-            av_channel_layout_default(&in, std::max(1, audioCodec_->ch_layout.nb_channels));
+        if (m_audioCodec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+            m_audioCodec->ch_layout.nb_channels == 0)
+            av_channel_layout_default(&in, std::max(1, m_audioCodec->ch_layout.nb_channels));
         else
-            av_channel_layout_copy(&in, &audioCodec_->ch_layout);
+            av_channel_layout_copy(&in, &m_audioCodec->ch_layout);
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
         const int ok =
-            swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, audioRate_, &in,
-                                audioCodec_->sample_fmt, audioCodec_->sample_rate, 0, nullptr);
+            swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_S16, m_audioRate, &in,
+                                m_audioCodec->sample_fmt, m_audioCodec->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&in);
-        if (ok < 0 || swr_init(resampler_) < 0)
+        if (ok < 0 || swr_init(m_resampler) < 0)
         {
-            SDL_CloseAudioDevice(audioDevice_);
-            audioDevice_ = 0;
+            SDL_CloseAudioDevice(m_audioDevice);
+            m_audioDevice = 0;
             return false;
         }
         return true;
     }
 
-    // Caller holds lock_.
+    // Caller holds m_lock.
     double Now() const
     {
-        double t = played_;
-        if (running_)
-            t += std::chrono::duration<double>(Clock::now() - runStart_).count();
+        double t = m_played;
+        if (m_running)
+            t += std::chrono::duration<double>(Clock::now() - m_runStart).count();
         return t;
     }
 
     void HoldClock()
     {
-        if (running_)
+        if (m_running)
         {
-            played_ = Now();
-            running_ = false;
-            if (audioDevice_)
-                SDL_PauseAudioDevice(audioDevice_, 1);
+            m_played = Now();
+            m_running = false;
+            if (m_audioDevice)
+                SDL_PauseAudioDevice(m_audioDevice, 1);
         }
     }
 
-    // Caller holds lock_.
+    // Caller holds m_lock.
     void CheckCompletion()
     {
-        if (completed_ || !decoded_ || !pictures_.empty())
+        if (m_completed || !m_decoded || !m_pictures.empty())
             return;
-        if (audioDevice_ && SDL_GetQueuedAudioSize(audioDevice_) > 0 && Now() < duration_ + 1.0)
+        if (m_audioDevice && SDL_GetQueuedAudioSize(m_audioDevice) > 0 && Now() < m_duration + 1.0)
             return;
-        if (Now() < lastPictureTime_)
+        if (Now() < m_lastPictureTime)
             return;
-        completed_ = true;
-        events_.push_back(EC_COMPLETE);
+        m_completed = true;
+        m_events.push_back(EC_COMPLETE);
     }
 
     // Draws the newest picture that is due, on the calling thread.
@@ -419,46 +421,46 @@ private:
     {
         Picture picture;
         {
-            std::lock_guard<std::mutex> guard(lock_);
+            std::lock_guard<std::mutex> guard(m_lock);
             const double now = Now();
             bool any = false;
-            while (!pictures_.empty() && (pictures_.front().time <= now || !shownAny_))
+            while (!m_pictures.empty() && (m_pictures.front().time <= now || !m_shownAny))
             {
-                picture = std::move(pictures_.front());
-                pictures_.pop_front();
+                picture = std::move(m_pictures.front());
+                m_pictures.pop_front();
                 any = true;
-                shownAny_ = true;
-                if (!running_)
+                m_shownAny = true;
+                if (!m_running)
                     break;
             }
             if (any)
-                wake_.notify_all();
+                m_wake.notify_all();
             if (!any)
                 return;
         }
-        if (visible_ && device_)
+        if (m_visible && m_device)
             Draw(picture);
     }
 
     void Draw(const Picture& picture)
     {
-        const unsigned texW = NextPowerOfTwo(static_cast<unsigned>(frameWidth_));
-        const unsigned texH = NextPowerOfTwo(static_cast<unsigned>(frameHeight_));
-        if (!texture_ && device_->CreateTexture(texW, texH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                &texture_) != D3D_OK)
+        const unsigned texW = NextPowerOfTwo(static_cast<unsigned>(m_frameWidth));
+        const unsigned texH = NextPowerOfTwo(static_cast<unsigned>(m_frameHeight));
+        if (!m_texture && m_device->CreateTexture(texW, texH, 1, 0, D3DFMT_A8R8G8B8,
+                                                  D3DPOOL_MANAGED, &m_texture) != D3D_OK)
         {
-            texture_ = nullptr;
+            m_texture = nullptr;
             return;
         }
         D3DLOCKED_RECT locked{};
-        if (texture_->LockRect(0, &locked, nullptr, 0) != D3D_OK)
+        if (m_texture->LockRect(0, &locked, nullptr, 0) != D3D_OK)
             return;
-        for (int y = 0; y < frameHeight_; ++y)
+        for (int y = 0; y < m_frameHeight; ++y)
             std::memcpy(static_cast<std::uint8_t*>(locked.pBits) +
                             static_cast<std::ptrdiff_t>(y) * locked.Pitch,
-                        picture.bgra.data() + static_cast<std::size_t>(y) * frameWidth_ * 4,
-                        static_cast<std::size_t>(frameWidth_) * 4);
-        texture_->UnlockRect(0);
+                        picture.bgra.data() + static_cast<std::size_t>(y) * m_frameWidth * 4,
+                        static_cast<std::size_t>(m_frameWidth) * 4);
+        m_texture->UnlockRect(0);
 
         // The game's render-state cache must find the device as it left it.
         const D3DRENDERSTATETYPE states[] = {
@@ -466,77 +468,77 @@ private:
             D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_FOGENABLE};
         DWORD saved[sizeof(states) / sizeof(states[0])];
         for (std::size_t i = 0; i < sizeof(states) / sizeof(states[0]); ++i)
-            device_->GetRenderState(states[i], &saved[i]);
+            m_device->GetRenderState(states[i], &saved[i]);
         const D3DTEXTURESTAGESTATETYPE stageStates[] = {
             D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_ALPHAOP,  D3DTSS_ALPHAARG1,
             D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_ADDRESSU, D3DTSS_ADDRESSV};
         DWORD savedStage[sizeof(stageStates) / sizeof(stageStates[0])];
         for (std::size_t i = 0; i < sizeof(stageStates) / sizeof(stageStates[0]); ++i)
-            device_->GetTextureStageState(0, stageStates[i], &savedStage[i]);
+            m_device->GetTextureStageState(0, stageStates[i], &savedStage[i]);
         IDirect3DBaseTexture8* savedTexture = nullptr;
-        device_->GetTexture(0, &savedTexture);
+        m_device->GetTexture(0, &savedTexture);
         DWORD savedShader = 0;
-        device_->GetVertexShader(&savedShader);
+        m_device->GetVertexShader(&savedShader);
 
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
-        device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-        device_->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-        device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        device_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-        device_->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        device_->SetTexture(0, texture_);
-        device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        m_device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        m_device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        m_device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+        m_device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+        m_device->SetTexture(0, m_texture);
+        m_device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1);
 
-        const float x0 = static_cast<float>(left_) - 0.5f;
-        const float y0 = static_cast<float>(top_) - 0.5f;
-        const float x1 = x0 + static_cast<float>(width_);
-        const float y1 = y0 + static_cast<float>(height_);
-        const float u = static_cast<float>(frameWidth_) / static_cast<float>(texW);
-        const float v = static_cast<float>(frameHeight_) / static_cast<float>(texH);
+        const float x0 = static_cast<float>(m_left) - 0.5f;
+        const float y0 = static_cast<float>(m_top) - 0.5f;
+        const float x1 = x0 + static_cast<float>(m_width);
+        const float y1 = y0 + static_cast<float>(m_height);
+        const float u = static_cast<float>(m_frameWidth) / static_cast<float>(texW);
+        const float v = static_cast<float>(m_frameHeight) / static_cast<float>(texH);
         const TexturedVertex quad[4] = {{x0, y0, 0.0f, 1.0f, 0.0f, 0.0f},
                                         {x1, y0, 0.0f, 1.0f, u, 0.0f},
                                         {x0, y1, 0.0f, 1.0f, 0.0f, v},
                                         {x1, y1, 0.0f, 1.0f, u, v}};
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        if (device_->BeginScene() == D3D_OK)
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        if (m_device->BeginScene() == D3D_OK)
         {
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
-            device_->EndScene();
+            m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+            m_device->EndScene();
         }
-        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
 
         for (std::size_t i = 0; i < sizeof(states) / sizeof(states[0]); ++i)
-            device_->SetRenderState(states[i], saved[i]);
+            m_device->SetRenderState(states[i], saved[i]);
         for (std::size_t i = 0; i < sizeof(stageStates) / sizeof(stageStates[0]); ++i)
-            device_->SetTextureStageState(0, stageStates[i], savedStage[i]);
-        device_->SetTexture(0, savedTexture);
+            m_device->SetTextureStageState(0, stageStates[i], savedStage[i]);
+        m_device->SetTexture(0, savedTexture);
         if (savedTexture)
             savedTexture->Release();
-        device_->SetVertexShader(savedShader);
+        m_device->SetVertexShader(savedShader);
     }
 
     // Waits while both outputs are full; false when the graph goes away.
     bool WaitForRoom(bool forPicture)
     {
-        std::unique_lock<std::mutex> guard(lock_);
-        while (!abort_)
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_abort)
         {
-            const bool pictureRoom = pictures_.size() < kMaxQueuedFrames;
+            const bool pictureRoom = m_pictures.size() < kMaxQueuedFrames;
             const bool audioRoom =
-                !audioDevice_ || SDL_GetQueuedAudioSize(audioDevice_) <
-                                     static_cast<Uint32>(kMaxQueuedAudioSeconds * audioRate_ * 4);
+                !m_audioDevice || SDL_GetQueuedAudioSize(m_audioDevice) <
+                                      static_cast<Uint32>(kMaxQueuedAudioSeconds * m_audioRate * 4);
             if (forPicture ? pictureRoom : audioRoom)
                 return true;
-            wake_.wait_for(guard, std::chrono::milliseconds(5));
+            m_wake.wait_for(guard, std::chrono::milliseconds(5));
         }
         return false;
     }
@@ -545,23 +547,23 @@ private:
     {
         if (!WaitForRoom(true))
             return false;
-        scaler_ = sws_getCachedContext(
-            scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-            frameWidth_, frameHeight_, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler_)
+        m_scaler = sws_getCachedContext(
+            m_scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+            m_frameWidth, m_frameHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_scaler)
             return true;
         Picture picture;
-        picture.bgra.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_ * 4);
+        picture.bgra.resize(static_cast<std::size_t>(m_frameWidth) * m_frameHeight * 4);
         std::uint8_t* planes[1] = {picture.bgra.data()};
-        const int strides[1] = {frameWidth_ * 4};
-        sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        const AVRational base = format_->streams[videoIndex_]->time_base;
+        const int strides[1] = {m_frameWidth * 4};
+        sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        const AVRational base = m_format->streams[m_videoIndex]->time_base;
         const std::int64_t pts =
             frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-        picture.time = std::max(0.0, pts * av_q2d(base) - startTime_);
-        std::lock_guard<std::mutex> guard(lock_);
-        lastPictureTime_ = std::max(lastPictureTime_, picture.time);
-        pictures_.push_back(std::move(picture));
+        picture.time = std::max(0.0, pts * av_q2d(base) - m_startTime);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lastPictureTime = std::max(m_lastPictureTime, picture.time);
+        m_pictures.push_back(std::move(picture));
         return true;
     }
 
@@ -569,17 +571,17 @@ private:
     {
         if (!WaitForRoom(false))
             return false;
-        const int room = swr_get_out_samples(resampler_, frame ? frame->nb_samples : 0);
+        const int room = swr_get_out_samples(m_resampler, frame ? frame->nb_samples : 0);
         if (room <= 0)
             return true;
-        pcm_.resize(static_cast<std::size_t>(room) * 2);
-        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(pcm_.data())};
+        m_pcm.resize(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(m_pcm.data())};
         const int got =
-            swr_convert(resampler_, out, room,
+            swr_convert(m_resampler, out, room,
                         frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
                         frame ? frame->nb_samples : 0);
         if (got > 0)
-            SDL_QueueAudio(audioDevice_, pcm_.data(), static_cast<Uint32>(got) * 4);
+            SDL_QueueAudio(m_audioDevice, m_pcm.data(), static_cast<Uint32>(got) * 4);
         return true;
     }
 
@@ -597,87 +599,96 @@ private:
 
     void Decode()
     {
-        startTime_ = format_->start_time != AV_NOPTS_VALUE
-                         ? static_cast<double>(format_->start_time) / AV_TIME_BASE
-                         : 0.0;
-        duration_ =
-            format_->duration > 0 ? static_cast<double>(format_->duration) / AV_TIME_BASE : 0.0;
+        m_startTime = m_format->start_time != AV_NOPTS_VALUE
+                          ? static_cast<double>(m_format->start_time) / AV_TIME_BASE
+                          : 0.0;
+        m_duration =
+            m_format->duration > 0 ? static_cast<double>(m_format->duration) / AV_TIME_BASE : 0.0;
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         bool ok = packet && frame;
         while (ok)
         {
             {
-                std::lock_guard<std::mutex> guard(lock_);
-                if (abort_)
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_abort)
                     break;
             }
-            if (av_read_frame(format_, packet) < 0)
+            if (av_read_frame(m_format, packet) < 0)
                 break;
-            if (packet->stream_index == videoIndex_ && videoCodec_)
+            if (packet->stream_index == m_videoIndex && m_videoCodec)
             {
-                avcodec_send_packet(videoCodec_, packet);
-                ok = Drain(videoCodec_, true, frame);
+                avcodec_send_packet(m_videoCodec, packet);
+                ok = Drain(m_videoCodec, true, frame);
             }
-            else if (packet->stream_index == audioIndex_ && audioDevice_)
+            else if (packet->stream_index == m_audioIndex && m_audioDevice)
             {
-                avcodec_send_packet(audioCodec_, packet);
-                ok = Drain(audioCodec_, false, frame);
+                avcodec_send_packet(m_audioCodec, packet);
+                ok = Drain(m_audioCodec, false, frame);
             }
             av_packet_unref(packet);
         }
-        if (ok && videoCodec_ && avcodec_send_packet(videoCodec_, nullptr) >= 0)
-            ok = Drain(videoCodec_, true, frame);
-        if (ok && audioDevice_ && avcodec_send_packet(audioCodec_, nullptr) >= 0)
-            ok = Drain(audioCodec_, false, frame) && TakeAudioFrame(nullptr);
+        if (ok && m_videoCodec && avcodec_send_packet(m_videoCodec, nullptr) >= 0)
+            ok = Drain(m_videoCodec, true, frame);
+        if (ok && m_audioDevice && avcodec_send_packet(m_audioCodec, nullptr) >= 0)
+            ok = Drain(m_audioCodec, false, frame) && TakeAudioFrame(nullptr);
         av_frame_free(&frame);
         av_packet_free(&packet);
-        std::lock_guard<std::mutex> guard(lock_);
-        decoded_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_decoded = true;
     }
 
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* videoCodec_ = nullptr;
-    AVCodecContext* audioCodec_ = nullptr;
-    SwsContext* scaler_ = nullptr;
-    SwrContext* resampler_ = nullptr;
-    int videoIndex_ = -1;
-    int audioIndex_ = -1;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
-    bool audioStarted_ = false;
-    SDL_AudioDeviceID audioDevice_ = 0;
-    int audioRate_ = 44100;
-    std::vector<std::int16_t> pcm_;
-    double startTime_ = 0.0;
-    double duration_ = 0.0;
-    std::thread worker_;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_videoCodec = nullptr;
+    AVCodecContext* m_audioCodec = nullptr;
+    SwsContext* m_scaler = nullptr;
+    SwrContext* m_resampler = nullptr;
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    bool m_audioStarted = false;
+    SDL_AudioDeviceID m_audioDevice = 0;
+    int m_audioRate = 44100;
+    std::vector<std::int16_t> m_pcm;
+    double m_startTime = 0.0;
+    double m_duration = 0.0;
+    std::thread m_worker;
 
-    std::mutex lock_;
-    std::condition_variable wake_;
-    bool abort_ = false;
-    bool decoded_ = false;
-    bool completed_ = false;
-    bool running_ = false;
-    bool shownAny_ = false;
-    double played_ = 0.0;
-    double lastPictureTime_ = 0.0;
-    Clock::time_point runStart_;
-    std::deque<Picture> pictures_;
-    std::deque<long> events_;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_abort = false;
+    bool m_decoded = false;
+    bool m_completed = false;
+    bool m_running = false;
+    bool m_shownAny = false;
+    double m_played = 0.0;
+    double m_lastPictureTime = 0.0;
+    Clock::time_point m_runStart;
+    std::deque<Picture> m_pictures;
+    std::deque<long> m_events;
 
-    HWND owner_ = nullptr;
-    long left_ = 0;
-    long top_ = 0;
-    long width_ = 0;
-    long height_ = 0;
-    bool visible_ = false;
-    bool cursorHidden_ = false;
-    bool cursorWasShown_ = true;
-    IDirect3DDevice8* device_ = nullptr;
-    IDirect3DTexture8* texture_ = nullptr;
+    HWND m_owner = nullptr;
+    long m_left = 0;
+    long m_top = 0;
+    long m_width = 0;
+    long m_height = 0;
+    bool m_visible = false;
+    bool m_cursorHidden = false;
+    bool m_cursorWasShown = true;
+    IDirect3DDevice8* m_device = nullptr;
+    IDirect3DTexture8* m_texture = nullptr;
 };
 } // namespace
+
+HRESULT SetVideoWindowDevice(IVideoWindow* window, IDirect3DDevice8* device)
+{
+    if (!window)
+        return E_POINTER;
+    static_cast<FilterGraph*>(window)->SetDevice(device);
+    return S_OK;
+}
+} // namespace compat::dshow
 
 HRESULT CoCreateInstance(REFCLSID classId, void* outer, DWORD context, REFIID interfaceId,
                          void** out)
@@ -689,16 +700,8 @@ HRESULT CoCreateInstance(REFCLSID classId, void* outer, DWORD context, REFIID in
         return E_NOINTERFACE;
     if (!IsEqualGUID(classId, CLSID_FilterGraph) || !(context & CLSCTX_INPROC_SERVER))
         return REGDB_E_CLASSNOTREG;
-    auto* graph = new FilterGraph;
+    auto* graph = new compat::dshow::FilterGraph;
     const HRESULT hr = static_cast<IGraphBuilder*>(graph)->QueryInterface(interfaceId, out);
     static_cast<IGraphBuilder*>(graph)->Release();
     return hr;
-}
-
-HRESULT QxVideoWindowSetDevice(IVideoWindow* window, IDirect3DDevice8* device)
-{
-    if (!window)
-        return E_POINTER;
-    static_cast<FilterGraph*>(window)->SetDevice(device);
-    return S_OK;
 }

@@ -26,32 +26,32 @@ protected:
     static void SetUpTestSuite()
     {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0); // headless unless the caller chose a driver
-        dir_ = new iotest::ScratchDir;
+        s_dir = new iotest::ScratchDir;
         const std::string pattern = "-f lavfi -i testsrc=size=160x120:rate=25:duration=";
         const std::string tone = " -f lavfi -i sine=frequency=1000:duration=";
-        made_ = iotest::RunFfmpeg(pattern + "2" + tone + "2" +
-                                  " -c:v mpeg4 -c:a libmp3lame -f avi " + Clip()) &&
-                iotest::RunFfmpeg("-f lavfi -i color=c=red:size=64x48:rate=25:duration=1" + tone +
-                                  "1 -c:v mpeg4 -c:a libvorbis -f matroska " + RedClip());
+        s_made = iotest::RunFfmpeg(pattern + "2" + tone + "2" +
+                                   " -c:v mpeg4 -c:a libmp3lame -f avi " + Clip()) &&
+                 iotest::RunFfmpeg("-f lavfi -i color=c=red:size=64x48:rate=25:duration=1" + tone +
+                                   "1 -c:v mpeg4 -c:a libvorbis -f matroska " + RedClip());
     }
     static void TearDownTestSuite()
     {
-        delete dir_;
-        dir_ = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(made_);
-        viewport_ = std::make_unique<PDXWViewport>(320, 240, 32, 24, 8, 60, false);
-        ASSERT_TRUE(viewport_->IsInitialised());
-        ASSERT_TRUE(player_.Init(viewport_->GetWindow(), viewport_.get()));
+        ASSERT_TRUE(s_made);
+        m_viewport = std::make_unique<PDXWViewport>(320, 240, 32, 24, 8, 60, false);
+        ASSERT_TRUE(m_viewport->IsInitialised());
+        ASSERT_TRUE(m_player.Init(m_viewport->GetWindow(), m_viewport.get()));
         Drain();
     }
 
     void TearDown() override
     {
-        viewport_.reset();
+        m_viewport.reset();
         Drain();
     }
 
@@ -63,10 +63,13 @@ protected:
         }
     }
 
-    static std::string Clip() { return dir_->File("intro.cm"); }
-    static std::string RedClip() { return dir_->File("red.cm"); }
+    static std::string Clip() { return s_dir->File("intro.cm"); }
+    static std::string RedClip() { return s_dir->File("red.cm"); }
 
-    Uint32 WindowId() const { return SDL_GetWindowID(compat::SdlWindowOf(viewport_->GetWindow())); }
+    Uint32 WindowId() const
+    {
+        return SDL_GetWindowID(compat::SdlWindowOf(m_viewport->GetWindow()));
+    }
 
     void PushKey(SDL_Keycode key, SDL_Scancode code) const
     {
@@ -79,16 +82,16 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    static inline iotest::ScratchDir* dir_ = nullptr;
-    static inline bool made_ = false;
-    std::unique_ptr<PDXWViewport> viewport_;
-    PDXWMoviePlayer player_;
+    static inline iotest::ScratchDir* s_dir = nullptr;
+    static inline bool s_made = false;
+    std::unique_ptr<PDXWViewport> m_viewport;
+    PDXWMoviePlayer m_player;
 };
 
 TEST_F(MoviePlayer, ClipPlaysToItsEnd)
 {
     const auto start = Clock::now();
-    EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_ENDED);
+    EXPECT_EQ(m_player.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_ENDED);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 1800ms);
     EXPECT_LT(took, 8s);
@@ -96,11 +99,11 @@ TEST_F(MoviePlayer, ClipPlaysToItsEnd)
 
 TEST_F(MoviePlayer, PicturesReachTheWindowScaledToIt)
 {
-    EXPECT_EQ(player_.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
+    EXPECT_EQ(m_player.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
     std::vector<std::uint8_t> rgba;
     UINT width = 0;
     UINT height = 0;
-    ASSERT_TRUE(QxD3D8ReadBackBuffer(viewport_->GetDevice(), rgba, width, height));
+    ASSERT_TRUE(QxD3D8ReadBackBuffer(m_viewport->GetDevice(), rgba, width, height));
     ASSERT_EQ(width, 320u);
     ASSERT_EQ(height, 240u);
     for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{317u, 237u}, std::pair{160u, 120u}})
@@ -126,11 +129,11 @@ TEST_F(MoviePlayer, SkipKeysEndTheClipOnlyWhenAllowed)
         SCOPED_TRACE(k.key);
         PushKey(k.key, k.code);
         const auto start = Clock::now();
-        EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_SKIPPED);
+        EXPECT_EQ(m_player.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_SKIPPED);
         EXPECT_LT(Clock::now() - start, 1500ms);
     }
     PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(player_.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
+    EXPECT_EQ(m_player.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
 }
 
 TEST_F(MoviePlayer, ClosingTheWindowQuits)
@@ -140,7 +143,7 @@ TEST_F(MoviePlayer, ClosingTheWindowQuits)
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     e.window.windowID = WindowId();
     SDL_PushEvent(&e);
-    EXPECT_EQ(player_.Play(Clip().c_str(), 0, 0, 0, false), RTMOVIE_QUIT);
+    EXPECT_EQ(m_player.Play(Clip().c_str(), 0, 0, 0, false), RTMOVIE_QUIT);
     MSG msg;
     bool quit = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -150,7 +153,7 @@ TEST_F(MoviePlayer, ClosingTheWindowQuits)
 
 TEST_F(MoviePlayer, MissingOrUnreadableClipsAnswerAtOnce)
 {
-    const std::string junk = dir_->File("junk.cm");
+    const std::string junk = s_dir->File("junk.cm");
     {
         std::FILE* f = std::fopen(junk.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -158,10 +161,11 @@ TEST_F(MoviePlayer, MissingOrUnreadableClipsAnswerAtOnce)
         std::fclose(f);
     }
     const auto start = Clock::now();
-    EXPECT_EQ(player_.Play(nullptr, 0, 0, 0, true), RTMOVIE_FILE_MISSING);
-    EXPECT_EQ(player_.Play("", 0, 0, 0, true), RTMOVIE_FILE_MISSING);
-    EXPECT_EQ(player_.Play(dir_->File("missing.cm").c_str(), 0, 0, 0, true), RTMOVIE_FILE_MISSING);
-    EXPECT_EQ(player_.Play(junk.c_str(), 0, 0, 0, true), RTMOVIE_NO_GRAPH);
+    EXPECT_EQ(m_player.Play(nullptr, 0, 0, 0, true), RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(m_player.Play("", 0, 0, 0, true), RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(m_player.Play(s_dir->File("missing.cm").c_str(), 0, 0, 0, true),
+              RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(m_player.Play(junk.c_str(), 0, 0, 0, true), RTMOVIE_NO_GRAPH);
     EXPECT_LT(Clock::now() - start, 1s);
 
     PDXWMoviePlayer windowless;

@@ -146,7 +146,7 @@ i32 PDXWMoviePlayer::Play(const char* file, i32, i32, i32, bool allowSkip)
     }
     auto* viewport = dynamic_cast<PDXWViewport*>(m_viewport);
     if (viewport)
-        QxVideoWindowSetDevice(m_videoWindow, viewport->GetDevice());
+        compat::dshow::SetVideoWindowDevice(m_videoWindow, viewport->GetDevice());
 
     if (m_viewport)
     {
