@@ -9,11 +9,6 @@ struct SDL_Window;
 namespace compat
 {
 
-// Starts the SDL video and event subsystems once. Sets the OpenGL attributes to a double-
-// buffered RGBA8 visual with 24 depth and 8 stencil bits; attributes set afterwards (before
-// the window is created) win. RegisterClassA and CreateWindowExA call it.
-bool InitVideo();
-
 // The SDL window (created with SDL_WINDOW_OPENGL) of a live window handle, else null.
 SDL_Window* SdlWindowOf(HWND window);
 

@@ -63,11 +63,9 @@ void ApplyCursor()
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-} // namespace
-
-namespace compat
-{
-
+// Starts the SDL video and event subsystems once. Sets the OpenGL attributes to a double-
+// buffered RGBA8 visual with 24 depth and 8 stencil bits; attributes set afterwards (before
+// the window is created) win.
 bool InitVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
@@ -83,6 +81,11 @@ bool InitVideo()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     return true;
 }
+
+} // namespace
+
+namespace compat
+{
 
 SDL_Window* SdlWindowOf(HWND window)
 {
@@ -187,7 +190,7 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass)
 {
     if (!wndClass || !wndClass->lpszClassName || !wndClass->lpfnWndProc)
         return 0;
-    compat::InitVideo();
+    InitVideo();
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     if (FindClass(wndClass->lpszClassName))
@@ -230,7 +233,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w->className = c->name;
         w->cursor = c->cursor;
     }
-    if (!compat::InitVideo())
+    if (!InitVideo())
         return nullptr;
 
     Uint32 flags = SDL_WINDOW_OPENGL;
