@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with tests and runs every test headless:
-# first the normal build, then the ASan+UBSan build.
+# first the normal build, then the ASan+UBSan build with leak checks (tests/lsan.supp).
 #   ./test.sh             both builds
 #   ./test.sh --normal    the normal build only
 #   ./test.sh --sanitize  the sanitizer build only
@@ -12,7 +12,8 @@ jobs="$(nproc)"
 
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 tools/install-deps.sh

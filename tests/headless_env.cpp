@@ -1,4 +1,5 @@
-// Linked into every test binary: SDL runs headless unless the caller chose a driver.
+// Linked into every test binary: SDL runs headless unless the caller chose a driver, and in the
+// sanitizer build leak checks run with the driver libraries' suppressions.
 #include <cstdlib>
 
 namespace
@@ -14,9 +15,22 @@ struct HeadlessDrivers
 } // namespace
 
 #if defined(QX_SANITIZE)
-// The GL driver and SDL keep allocations until exit; leak reports would be theirs, not ours.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=1";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" QX_SOURCE_DIR "/tests/lsan.supp";
+}
+
+// SDL and the GL driver unload libraries (libEGL, the Mesa driver) when video shuts down. An
+// unloaded library's globals no longer hold on to what it keeps for the process, and its code
+// can no longer be named in a report, so a library-named suppression could not match either.
+// Libraries stay mapped until exit instead.
+extern "C" int dlclose(void*)
+{
+    return 0;
 }
 #endif
