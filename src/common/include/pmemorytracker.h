@@ -1,5 +1,5 @@
 // The process-wide memory tracker behind the global allocation operators: small blocks from a
-// page pool found again through an address hash, large blocks from the C heap in one list.
+// page pool and large blocks from the C heap, each found again through an address hash.
 #pragma once
 
 #include "ppagedallocator.h"
@@ -31,6 +31,7 @@ public:
         LargeHeader* next; // older block
         u32 line;
         const char* file;
+        LargeHeader* bucketNext; // next large block of the same address bucket
     };
     static constexpr u32 LARGE_HEADER_SIZE = (sizeof(LargeHeader) + 15) & ~15u;
 
@@ -52,6 +53,8 @@ public:
     void* Alloc(u32 size, u32 alignment, u32 line, const char* file);
     void* AllocAt(u32 size, u32 line, const char* file) { return Alloc(size, 4, line, file); }
     void* AllocAligned(u32 size, u32 alignment) { return Alloc(size, alignment, 0, nullptr); }
+    // Releases a live block of this tracker. Anything else (a block released already, memory
+    // the tracker did not hand out) is left alone, and nothing outside its own blocks is read.
     void Free(void* p);
 
     void SetTag(u32 tag);
@@ -68,8 +71,8 @@ public:
     i32 Peak() const { return m_peak; }
     u32 AllocationCount() const { return m_allocCount; }
     bool HasPool() const { return m_pool != nullptr; }
-    // The large-block header of p, or null when p is not a live large block of a tracker.
-    static const LargeHeader* FindLargeHeader(const void* p);
+    // The large-block header of p, or null when p is not a live large block of this tracker.
+    const LargeHeader* FindLargeHeader(const void* p);
 
 private:
     struct Trailer
@@ -81,8 +84,8 @@ private:
     static u32 Bucket(const void* p);
     void* AllocLarge(u32 size, u32 alignment, u32 line, const char* file);
     bool FreeSmall(void* p);
+    LargeHeader* FindLarge(const void* p) const;
     void FreeLarge(LargeHeader* header);
-    static bool IsLiveHeader(const LargeHeader* header, const void* p);
 
     std::recursive_mutex m_mutex;
     LargeHeader* m_head = nullptr;
@@ -96,6 +99,7 @@ private:
     char m_reportName[256] = {};
     u8 m_reportOn = 0;
     Trailer* m_buckets[BUCKET_COUNT] = {};
+    LargeHeader* m_largeBuckets[BUCKET_COUNT] = {};
     PPagedAllocator* m_pool = nullptr;
     // The pool object lives inside the tracker so that constructing it allocates nothing.
     alignas(PPagedAllocator) unsigned char m_poolStorage[sizeof(PPagedAllocator)];

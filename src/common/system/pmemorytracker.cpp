@@ -26,15 +26,6 @@ void ShutdownGlobalTracker()
     PMemoryTracker::ShutdownGlobal();
 }
 
-// Reading the header of a pointer the tracker may not know looks below the block on purpose.
-#if defined(__GNUC__)
-__attribute__((no_sanitize("address")))
-#endif
-bool HeaderMatches(const PMemoryTracker::LargeHeader* header, const void* p, u32 marker)
-{
-    return header->marker == marker && header->user == p;
-}
-
 constexpr u32 TRAILER_RESERVE = 24; // up to 7 bytes of padding and the 16-byte trailer
 
 i32 AddWrapped(i32 a, i64 b)
@@ -163,6 +154,9 @@ void* PMemoryTracker::AllocLarge(u32 size, u32 alignment, u32 line, const char* 
     header->tag = m_tag;
     header->line = line;
     header->file = file;
+    LargeHeader** bucket = &m_largeBuckets[Bucket(header->user)];
+    header->bucketNext = *bucket;
+    *bucket = header;
     if (m_head != nullptr)
         m_head->prev = header;
     m_head = header;
@@ -201,22 +195,26 @@ bool PMemoryTracker::FreeSmall(void* p)
     return false;
 }
 
-bool PMemoryTracker::IsLiveHeader(const LargeHeader* header, const void* p)
+PMemoryTracker::LargeHeader* PMemoryTracker::FindLarge(const void* p) const
 {
-    return HeaderMatches(header, p, MARKER_LIVE);
+    for (LargeHeader* h = m_largeBuckets[Bucket(p)]; h != nullptr; h = h->bucketNext)
+        if (h->user == p)
+            return h;
+    return nullptr;
 }
 
 const PMemoryTracker::LargeHeader* PMemoryTracker::FindLargeHeader(const void* p)
 {
-    if (p == nullptr || (reinterpret_cast<uintptr_t>(p) & (MIN_ALIGNMENT - 1)) != 0)
-        return nullptr;
-    const LargeHeader* header =
-        reinterpret_cast<const LargeHeader*>(static_cast<const u8*>(p) - LARGE_HEADER_SIZE);
-    return IsLiveHeader(header, p) ? header : nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return p != nullptr ? FindLarge(p) : nullptr;
 }
 
 void PMemoryTracker::FreeLarge(LargeHeader* header)
 {
+    LargeHeader** link = &m_largeBuckets[Bucket(header->user)];
+    while (*link != header)
+        link = &(*link)->bucketNext;
+    *link = header->bucketNext;
     if (header->prev != nullptr)
         header->prev->next = header->next;
     else
@@ -236,22 +234,8 @@ void PMemoryTracker::Free(void* p)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_hashing && m_pool != nullptr && FreeSmall(p))
         return;
-    if ((reinterpret_cast<uintptr_t>(p) & (MIN_ALIGNMENT - 1)) == 0)
-    {
-        LargeHeader* header =
-            reinterpret_cast<LargeHeader*>(static_cast<u8*>(p) - LARGE_HEADER_SIZE);
-        if (IsLiveHeader(header, p))
-        {
-            FreeLarge(header);
-            return;
-        }
-        // Already released: leave the heap alone.
-        if (HeaderMatches(header, p, MARKER_RELEASED))
-            return;
-    }
-    // Not a block of this tracker; after shutdown it may be a block of the dropped pool.
-    if (m_hashing)
-        std::free(p);
+    if (LargeHeader* header = FindLarge(p))
+        FreeLarge(header);
 }
 
 void PMemoryTracker::SetTag(u32 tag)

@@ -12,6 +12,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,13 +42,13 @@ TEST_F(TrackerTest, SmallAndLargePathsSplitAt256)
     EXPECT_EQ(T().CountBlocks(), 0u);
     EXPECT_EQ(T().BytesInUse(), 0);
     EXPECT_EQ(T().AllocationCount(), 1u);
-    EXPECT_EQ(PMemoryTracker::FindLargeHeader(small), nullptr);
+    EXPECT_EQ(T().FindLargeHeader(small), nullptr);
 
     void* large = T().AllocAt(257, 77, "ppackage");
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(T().CountBlocks(), 1u);
     EXPECT_EQ(T().AllocationCount(), 2u);
-    const Header* h = PMemoryTracker::FindLargeHeader(large);
+    const Header* h = T().FindLargeHeader(large);
     ASSERT_NE(h, nullptr);
     // raw size = size + alignment + header, the alignment raised to the 16-byte minimum.
     EXPECT_EQ(h->rawSize, 257u + 16u + H);
@@ -80,7 +81,7 @@ TEST_F(TrackerTest, AlignmentOnBothPaths)
             EXPECT_EQ(Addr(p) % PMemoryTracker::MIN_ALIGNMENT, 0u);
             if (size > PMemoryTracker::SMALL_BLOCK_LIMIT)
             {
-                const Header* h = PMemoryTracker::FindLargeHeader(p);
+                const Header* h = T().FindLargeHeader(p);
                 ASSERT_NE(h, nullptr);
                 // The header lies right below the block, inside the raw allocation.
                 EXPECT_EQ(Addr(h), Addr(p) - H);
@@ -120,7 +121,7 @@ TEST_F(TrackerTest, UnlinkingHeadMiddleAndTailKeepsTheListLinked)
         std::vector<const Header*> live;
         for (int i = 2; i >= 0; i--)
             if (i != c.released)
-                live.push_back(PMemoryTracker::FindLargeHeader(blocks[i]));
+                live.push_back(t.FindLargeHeader(blocks[i]));
         ASSERT_NE(live[0], nullptr);
         ASSERT_NE(live[1], nullptr);
         EXPECT_EQ(live[0]->prev, nullptr);
@@ -136,23 +137,98 @@ TEST_F(TrackerTest, UnlinkingHeadMiddleAndTailKeepsTheListLinked)
     }
 }
 
-TEST_F(TrackerTest, UnknownPointerGoesToTheHeapAndLeavesTheListAlone)
+// Memory the C library maps by itself for a block of a few MB.
+constexpr size_t kMappedSize = 4u << 20;
+
+// Two pages, the first inaccessible: a pointer to the second has nothing readable below it.
+class GuardedPage
 {
-    void* mine = T().AllocAligned(1000, 16);
-    const i32 bytes = T().BytesInUse();
-    // A block of the C heap (the calloc keeps the bytes below it from looking like a header).
-    void* foreign = std::calloc(1, 512);
-    ASSERT_NE(foreign, nullptr);
-    T().Free(foreign);
-    EXPECT_EQ(T().CountBlocks(), 1u);
-    EXPECT_EQ(T().BytesInUse(), bytes);
-    EXPECT_EQ(T().AllocationCount(), 1u);
-    const Header* h = PMemoryTracker::FindLargeHeader(mine);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->prev, nullptr);
-    EXPECT_EQ(h->next, nullptr);
-    T().Free(mine);
-    EXPECT_EQ(T().CountBlocks(), 0u);
+public:
+    GuardedPage()
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* p =
+            mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_base = static_cast<u8*>(p);
+        m_page = page;
+        mprotect(m_base, page, PROT_NONE);
+    }
+    ~GuardedPage()
+    {
+        if (m_base != nullptr)
+            munmap(m_base, 2 * m_page);
+    }
+    void* Block() const { return m_base != nullptr ? m_base + m_page : nullptr; }
+
+private:
+    u8* m_base = nullptr;
+    size_t m_page = 0;
+};
+
+TEST_F(TrackerTest, SecondReleasesAndForeignPointersAreLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        u32 trackedSize;    // a block of this tracker released once before the release under test
+        size_t foreignSize; // else a block of the C library of this size
+        bool guarded;       // else a pointer with an inaccessible page right below it
+    };
+    const Case cases[] = {
+        {"small block released twice", 40, 0, false},
+        {"large block released twice", 1000, 0, false},
+        {"mapped large block released twice", static_cast<u32>(kMappedSize), 0, false},
+        {"block of the C library", 0, 512, false},
+        {"block the C library mapped", 0, kMappedSize, false},
+        {"block below an inaccessible page", 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PMemoryTracker t;
+        void* kept = t.AllocAligned(1000, 16);
+        void* keptSmall = t.Alloc(24, 4, 0, nullptr);
+        std::memset(kept, 0x5A, 1000);
+
+        GuardedPage guard;
+        void* foreign = nullptr;
+        void* released = nullptr;
+        if (c.trackedSize > 0)
+        {
+            released = t.Alloc(c.trackedSize, 16, 0, nullptr);
+            ASSERT_NE(released, nullptr);
+            t.Free(released);
+        }
+        else if (c.guarded)
+        {
+            foreign = guard.Block();
+            ASSERT_NE(foreign, nullptr);
+        }
+        else
+        {
+            foreign = std::malloc(c.foreignSize);
+            ASSERT_NE(foreign, nullptr);
+            std::memset(foreign, 0x33, c.foreignSize);
+        }
+
+        const u32 count = t.AllocationCount();
+        const i32 bytes = t.BytesInUse();
+        t.Free(released != nullptr ? released : foreign);
+        EXPECT_EQ(t.AllocationCount(), count);
+        EXPECT_EQ(t.BytesInUse(), bytes);
+        EXPECT_EQ(t.CountBlocks(), 1u);
+        EXPECT_EQ(static_cast<u8*>(kept)[999], 0x5A);
+
+        // The tracker left the C library's block alone: it is still ours to release.
+        if (foreign != nullptr && !c.guarded)
+            std::free(foreign);
+        t.Free(keptSmall);
+        t.Free(kept);
+        EXPECT_EQ(t.AllocationCount(), 0u);
+        EXPECT_EQ(t.CountBlocks(), 0u);
+    }
 }
 
 TEST_F(TrackerTest, AfterShutdownReleasesAreIgnoredAndAllocationsUseTheHeap)
@@ -164,7 +240,7 @@ TEST_F(TrackerTest, AfterShutdownReleasesAreIgnoredAndAllocationsUseTheHeap)
     T().Free(small); // its pool is gone: nothing happens
     void* p = T().Alloc(32, 4, 0, nullptr);
     ASSERT_NE(p, nullptr);
-    EXPECT_NE(PMemoryTracker::FindLargeHeader(p), nullptr);
+    EXPECT_NE(T().FindLargeHeader(p), nullptr);
     EXPECT_EQ(T().CountBlocks(), 1u);
     T().Free(p);
     EXPECT_EQ(T().CountBlocks(), 0u);
@@ -259,7 +335,7 @@ TEST(GlobalOperators, NewGoesThroughTheTracker)
     EXPECT_EQ(g.AllocationCount(), before);
 
     char* large = new char[1000];
-    const Header* h = PMemoryTracker::FindLargeHeader(large);
+    const Header* h = g.FindLargeHeader(large);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->size, 1000u);
     const u32 blocks = g.CountBlocks();
@@ -362,7 +438,7 @@ TEST(GlobalOperatorsDeathTest, AfterShutdownDeleteDoesNothingAndNewStillWorks)
             if (g.AllocationCount() != count)
                 std::_Exit(3);
             char* after = new char[8];
-            if (PMemoryTracker::FindLargeHeader(after) == nullptr)
+            if (g.FindLargeHeader(after) == nullptr)
                 std::_Exit(4);
             after[7] = 1;
             delete[] after;
