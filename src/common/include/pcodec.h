@@ -19,6 +19,8 @@ constexpr u32 kLzssRingSize = 4096 + 17;
 
 // Largest encoded size of size input bytes for each method (a buffer this big never overflows).
 u32 CodecMaxEncodedSize(u32 method, u32 size);
+// Most bytes a stream of storedSize bytes can decode to with each method (0 for an unknown one).
+u64 CodecMaxDecodedSize(u32 method, u32 storedSize);
 
 // Returns the output size; 0 when size < 1.
 i32 RleEncode(u8* out, const u8* in, i32 size);

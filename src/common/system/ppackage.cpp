@@ -11,8 +11,9 @@
 
 namespace
 {
-// An unpacked data area beyond this is refused as a failed allocation.
-constexpr u64 kMaxDataArea = 0x40000000u;
+// Far above any package of the game: an entry claiming more is damaged, and a data area
+// beyond it is refused as a failed allocation.
+constexpr u64 kMaxUnpacked = 256u << 20;
 
 u8* Allocate(u32 size, u32 alignment, u32 line)
 {
@@ -46,6 +47,21 @@ u64 DirectorySlot(u32 size)
 {
     return (static_cast<u64>(size) & ~static_cast<u64>(PPackage::kSlotAlignment - 1)) +
            PPackage::kSlotAlignment;
+}
+
+// Whether the entry's method can give its unpacked size from its stored bytes.
+bool SizePlausible(const Entry& e)
+{
+    return e.unpacked <= kMaxUnpacked && e.unpacked <= CodecMaxDecodedSize(e.method, e.stored);
+}
+
+// The entry's room in the data area: a stored package's slots are the file's layout; in a
+// packed one an entry claiming more than it can give gets none, as it is left out.
+u64 DataAreaSlot(const Entry& e, u32 packageMethod)
+{
+    if (packageMethod != PCODEC_NONE && !SizePlausible(e))
+        return 0;
+    return DirectorySlot(e.unpacked);
 }
 
 bool NameUsable(const char* name)
@@ -182,8 +198,8 @@ bool PPackage::AllocateDataArea(const Header& header, const u8* directory)
 {
     u64 bytes = 0;
     for (u32 i = 0; i < header.words[1]; ++i)
-        bytes += DirectorySlot(ParseEntry(directory + i * kEntrySize).unpacked);
-    if (bytes > kMaxDataArea)
+        bytes += DataAreaSlot(ParseEntry(directory + i * kEntrySize), header.words[5]);
+    if (bytes > kMaxUnpacked)
         return Fail(ERROR_ALLOC);
     if (bytes == 0)
         return true;
@@ -232,11 +248,10 @@ void PPackage::ReadDirectory(const Header& header, const u8* directory, const u8
     for (u32 i = 0; i < w[1]; ++i)
     {
         const Entry e = ParseEntry(directory + i * kEntrySize);
-        // Damaged entries are left out; the cursors still step over them. A record's buffer
-        // is a SlotSize block, so its unpacked size must stay far from the wrap.
+        // Damaged entries are left out; the cursors still step over them. The size check
+        // comes before any room is made for the entry (a record's buffer is a SlotSize block).
         bool usable = NameUsable(e.name) && e.method <= PCODEC_LZSS && e.offset >= base &&
-                      static_cast<u64>(e.offset) + e.stored <= m_fileSize &&
-                      e.unpacked <= kMaxDataArea;
+                      static_cast<u64>(e.offset) + e.stored <= m_fileSize && SizePlausible(e);
         PPackageRecord record;
         record.unpackedSize = e.unpacked;
         record.storedSize = e.stored;
@@ -255,7 +270,7 @@ void PPackage::ReadDirectory(const Header& header, const u8* directory, const u8
                          Unpack(packed + packedAt, e.stored, e.method, target, e.unpacked);
             record.data = target;
         }
-        slot += DirectorySlot(e.unpacked);
+        slot += DataAreaSlot(e, w[5]);
         packedAt += e.stored;
         if (usable)
             m_directory.Insert(PString(record.name), record, false);

@@ -31,6 +31,31 @@ u32 CodecMaxEncodedSize(u32 method, u32 size)
     }
 }
 
+u64 CodecMaxDecodedSize(u32 method, u32 storedSize)
+{
+    const u64 s = storedSize;
+    switch (method)
+    {
+    case PCODEC_NONE:
+        return s;
+    case PCODEC_RLE:
+        // A run item: two bytes for 127.
+        return s / 2 * 127;
+    case PCODEC_LZO1X:
+        // A match's length grows by 255 per extension byte; nothing gives more per byte.
+        return s * 255;
+    case PCODEC_LZSS:
+    {
+        // A flag byte and eight two-byte matches of 18 give 144 bytes from 17; the last group
+        // gives 18 for each two bytes after its flag byte and 1 for an odd one.
+        const u64 rest = s % 17;
+        return s / 17 * 144 + (rest > 0 ? (rest - 1) / 2 * 18 + (rest - 1) % 2 : 0);
+    }
+    default:
+        return 0;
+    }
+}
+
 bool Lzo1xCompress(const u8* in, u32 inSize, u8* out, u32* outSize, void* work)
 {
     if (!in || !out || !outSize || !work || !LzoReady())

@@ -2,6 +2,7 @@
 
 #include "pcodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -246,5 +247,58 @@ TEST(Lzo1xCodec, DamagedOrOversizedStreamsFailWithinBounds)
     Bytes garbage(64, 0xFF);
     outSize = 5000;
     EXPECT_FALSE(Lzo1xDecompress(garbage.data(), 64, out.data(), &outSize, work.data()));
+}
+// The most a stream of each length gives: RLE all runs of 127; LZSS groups of eight 18-byte
+// matches, the last group's odd byte a literal. The bound is reached, and no random stream of
+// that length decodes to more.
+TEST(DecodedSizeBound, IsReachedAndNeverExceeded)
+{
+    std::vector<u8> ring(kCodecWorkSize);
+    std::vector<u8> out(1 << 16);
+    std::mt19937 rng(77);
+    for (u32 size = 1; size <= 60; ++size)
+    {
+        SCOPED_TRACE(size);
+        Bytes rle;
+        while (rle.size() + 2 <= size)
+            rle.insert(rle.end(), {127, 'r'});
+        rle.resize(size, 127);
+        EXPECT_EQ(static_cast<u64>(RleDecode(out.data(), rle.data(), static_cast<i32>(out.size()),
+                                             static_cast<i32>(size))),
+                  CodecMaxDecodedSize(PCODEC_RLE, size));
+
+        Bytes lzss;
+        while (lzss.size() < size)
+        {
+            const size_t left = size - lzss.size() - 1;
+            const size_t matches = std::min<size_t>(left / 2, 8);
+            const bool literal = matches < 8 && left % 2 == 1;
+            lzss.push_back(static_cast<u8>(literal ? 1u << matches : 0u));
+            for (size_t i = 0; i < matches; ++i)
+                lzss.insert(lzss.end(), {0x00, 0x0F});
+            if (literal)
+                lzss.push_back('l');
+        }
+        EXPECT_EQ(
+            LzssDecode(out.data(), lzss.data(), ring.data(), size, static_cast<u32>(out.size())),
+            CodecMaxDecodedSize(PCODEC_LZSS, size));
+
+        for (int round = 0; round < 50; ++round)
+        {
+            Bytes noise(size);
+            for (u8& b : noise)
+                b = static_cast<u8>(rng() % 4 == 0 ? 0x0F : rng());
+            EXPECT_LE(
+                static_cast<u64>(RleDecode(out.data(), noise.data(), static_cast<i32>(out.size()),
+                                           static_cast<i32>(size))),
+                CodecMaxDecodedSize(PCODEC_RLE, size));
+            EXPECT_LE(LzssDecode(out.data(), noise.data(), ring.data(), size,
+                                 static_cast<u32>(out.size())),
+                      CodecMaxDecodedSize(PCODEC_LZSS, size));
+        }
+    }
+    EXPECT_EQ(CodecMaxDecodedSize(PCODEC_NONE, 1000), 1000u);
+    EXPECT_EQ(CodecMaxDecodedSize(PCODEC_LZO1X, 1000), 255000u);
+    EXPECT_EQ(CodecMaxDecodedSize(7, 1000), 0u);
 }
 } // namespace

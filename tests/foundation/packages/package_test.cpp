@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +257,158 @@ TEST_F(PPackageTest, DamagedEntriesAreLeftOut)
     }
 }
 
+// A package of one method whose entries hold hand-made stored streams and claim the given
+// unpacked sizes (laid out as the format says: slots for method 0, back to back otherwise).
+struct StreamEntry
+{
+    const char* name;
+    Bytes stream;
+    u32 claimed;
+};
+
+Bytes StreamPackage(u32 method, const std::vector<StreamEntry>& entries)
+{
+    const u32 n = static_cast<u32>(entries.size());
+    const u32 base = 64 + 84 * n;
+    Bytes file(base, 0);
+    u32 storedSum = 0, unpackedSum = 0, slotSum = 0;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const StreamEntry& e = entries[i];
+        const u32 stored = static_cast<u32>(e.stream.size());
+        const size_t at = 64 + 84 * i;
+        frest::SetPackWord(file, at + 0, stored);
+        frest::SetPackWord(file, at + 4, static_cast<u32>(file.size()));
+        frest::SetPackWord(file, at + 8, e.claimed);
+        frest::SetPackWord(file, at + 16, method);
+        std::memcpy(file.data() + at + 20, e.name, std::strlen(e.name));
+        file.insert(file.end(), e.stream.begin(), e.stream.end());
+        if (method == PCODEC_NONE)
+            file.resize(file.size() + PPackage::SlotSize(stored) - stored, 0);
+        storedSum += stored;
+        unpackedSum += e.claimed;
+        slotSum += PPackage::SlotSize(stored);
+    }
+    frest::SetPackWord(file, 0, static_cast<u32>(file.size()));
+    frest::SetPackWord(file, 4, n);
+    frest::SetPackWord(file, 8, storedSum);
+    frest::SetPackWord(file, 12, unpackedSum);
+    frest::SetPackWord(file, 20, method);
+    frest::SetPackWord(file, 28, 64);
+    frest::SetPackWord(file, 32, slotSum);
+    return file;
+}
+
+Bytes Repeat(u8 byte, size_t count, Bytes prefix = {})
+{
+    prefix.insert(prefix.end(), count, byte);
+    return prefix;
+}
+
+// LZO1X: one literal 'A', then a match of distance 1 whose length runs on through `zeros`
+// extension bytes (255 more each), then the end marker.
+Bytes LzoLongMatch(size_t zeros)
+{
+    Bytes b = Repeat(0, zeros, {0x12, 'A', 0x20});
+    b.insert(b.end(), {0xFF, 0x00, 0x00, 0x11, 0x00, 0x00});
+    return b;
+}
+
+TEST_F(PPackageTest, UnpackedSizeBeyondWhatTheStoredBytesCanGiveIsLeftOut)
+{
+    // LZSS: a flag byte of eight matches, each 18 bytes of the ring's preset spaces.
+    Bytes lzssSpaces = {0x00};
+    for (int i = 0; i < 8; ++i)
+        lzssSpaces.insert(lzssSpaces.end(), {0x00, 0x0F});
+    const size_t lzoZeros = 997;
+    const u32 lzoSize = static_cast<u32>(1 + 255 * lzoZeros + 31 + 255 + 2);
+    const struct
+    {
+        const char* name;
+        u32 method;
+        Bytes stream;
+        u32 claimed;
+        Bytes expected; // empty: the entry is left out
+    } cases[] = {
+        {"stored, its own size", PCODEC_NONE, {'a', 'b', 'c'}, 3, {'a', 'b', 'c'}},
+        {"stored, one more", PCODEC_NONE, {'a', 'b', 'c'}, 4, {}},
+        {"RLE, the longest run", PCODEC_RLE, {127, 'x'}, 127, Repeat('x', 127)},
+        {"RLE, one more than a run gives", PCODEC_RLE, {127, 'x'}, 128, {}},
+        {"LZSS, eight longest matches", PCODEC_LZSS, lzssSpaces, 144, Repeat(' ', 144)},
+        {"LZSS, one more than they give", PCODEC_LZSS, lzssSpaces, 145, {}},
+        {"LZO1X, a match of 253 to 1", PCODEC_LZO1X, LzoLongMatch(lzoZeros), lzoSize,
+         Repeat('A', lzoSize)},
+        {"LZO1X, beyond 255 to 1",
+         PCODEC_LZO1X,
+         LzoLongMatch(lzoZeros),
+         255 * static_cast<u32>(LzoLongMatch(lzoZeros).size()) + 1,
+         {}},
+    };
+    // A sound entry of each method after the probe, which must keep its bytes.
+    const std::map<u32, Bytes> okStreams = {{PCODEC_NONE, {'z'}},
+                                            {PCODEC_RLE, {static_cast<u8>(-1), 'z'}},
+                                            {PCODEC_LZO1X, {0x12, 'z', 0x11, 0x00, 0x00}},
+                                            {PCODEC_LZSS, {0x01, 'z'}}};
+    for (const auto& c : cases)
+    {
+        const Bytes file = StreamPackage(
+            c.method, {{"probe", c.stream, c.claimed}, {"ok", okStreams.at(c.method), 1}});
+        const std::string path = Write("s.pkg", file);
+        std::vector<std::unique_ptr<PPackage>> packages;
+        for (u32 mode : {0u, 1u, 2u})
+        {
+            packages.push_back(std::make_unique<PPackage>());
+            ASSERT_TRUE(packages.back()->Open(path.c_str(), mode)) << c.name << " mode " << mode;
+        }
+        packages.push_back(std::make_unique<PPackage>());
+        ASSERT_TRUE(packages.back()->OpenImage(Image(file), static_cast<u32>(file.size()), true))
+            << c.name;
+        for (const auto& pkg : packages)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " mode " << pkg->Mode());
+            EXPECT_EQ(pkg->Exists("probe"), !c.expected.empty());
+            EXPECT_EQ(Entry(*pkg, "probe"), c.expected);
+            EXPECT_EQ(Entry(*pkg, "ok"), Bytes{'z'});
+        }
+    }
+}
+
+TEST_F(PPackageTest, HugeClaimedSizeIsRefusedBeforeRoomIsMade)
+{
+    // A 150-byte file whose one entry claims 1 GB: nothing near that is allocated.
+    const std::map<u32, Bytes> streams = {{PCODEC_NONE, {'a', 'b'}},
+                                          {PCODEC_RLE, {127, 'x'}},
+                                          {PCODEC_LZO1X, {0x11, 0x00}},
+                                          {PCODEC_LZSS, {0x00, 0x0F}}};
+    const u32 claimed = 1u << 30;
+    for (const auto& [method, stream] : streams)
+    {
+        SCOPED_TRACE(testing::Message() << "method " << method);
+        const Bytes file = StreamPackage(method, {{"huge", stream, claimed}});
+        if (method != PCODEC_NONE)
+        {
+            ASSERT_EQ(file.size(), 150u);
+        }
+        const std::string path = Write("g.pkg", file);
+        const i32 peakBefore = PMemoryTracker::Global().Peak();
+        for (u32 mode : {0u, 1u, 2u})
+        {
+            PPackage pkg;
+            // A stored package's slots must lie in the file, so mode 2 refuses it outright.
+            const bool opens = method != PCODEC_NONE || mode != PPackage::MODE_IMAGE;
+            EXPECT_EQ(pkg.Open(path.c_str(), mode), opens) << "mode " << mode;
+            EXPECT_FALSE(pkg.Exists("huge"));
+            u8* data = nullptr;
+            EXPECT_EQ(pkg.Load("huge", &data), 0u);
+        }
+        PPackage image;
+        EXPECT_EQ(image.OpenImage(Image(file), static_cast<u32>(file.size()), true),
+                  method != PCODEC_NONE);
+        EXPECT_FALSE(image.Exists("huge"));
+        EXPECT_LT(PMemoryTracker::Global().Peak(), peakBefore + (16 << 20));
+    }
+}
+
 TEST_F(PPackageTest, UnpackedSizeNearFourGigabytesIsLeftOut)
 {
     // Its padded slot would wrap to 0 bytes; the sums still agree with the header.
@@ -273,12 +426,19 @@ TEST_F(PPackageTest, UnpackedSizeNearFourGigabytesIsLeftOut)
             EXPECT_FALSE(pkg.Exists("a.bin")) << method << "/" << mode;
             EXPECT_EQ(Entry(pkg, "b.bin"), entries[1].bytes) << method << "/" << mode;
         }
-        // An image lays every entry out in its data area, which cannot hold this one.
+        // A stored image's slots are the file's, which cannot hold this one; a packed image
+        // leaves the entry out of its data area.
+        const bool opens = method != PCODEC_NONE;
         PPackage image;
-        EXPECT_FALSE(image.Open(Write("h.pkg", file).c_str(), PPackage::MODE_IMAGE)) << method;
-        EXPECT_FALSE(image.Exists("b.bin")) << method;
+        EXPECT_EQ(image.Open(Write("h.pkg", file).c_str(), PPackage::MODE_IMAGE), opens) << method;
         PPackage memory;
-        EXPECT_FALSE(memory.OpenImage(Image(file), static_cast<u32>(file.size()), true)) << method;
+        EXPECT_EQ(memory.OpenImage(Image(file), static_cast<u32>(file.size()), true), opens)
+            << method;
+        for (PPackage* pkg : {&image, &memory})
+        {
+            EXPECT_FALSE(pkg->Exists("a.bin")) << method;
+            EXPECT_EQ(Entry(*pkg, "b.bin"), opens ? entries[1].bytes : Bytes{}) << method;
+        }
     }
 }
 
