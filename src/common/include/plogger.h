@@ -63,6 +63,8 @@ public:
 
 private:
     void FreeLines();
+    // Puts the text at the count's slot and advances the count.
+    void StoreLine(const char* text);
 
     u32 m_count = 0;
     u32 m_capacity = 0;

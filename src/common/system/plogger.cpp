@@ -45,7 +45,8 @@ void PLogger::SetMode(u32 mode, u32 capacity, Callback callback)
         break;
     case LOG_LIST:
     case LOG_RING:
-        if (capacity > 0)
+        // A capacity whose array does not fit 32 bits gets no lines.
+        if (capacity > 0 && static_cast<u64>(capacity) * sizeof(PString*) <= 0xFFFFFFFFu)
         {
             const u32 bytes = capacity * static_cast<u32>(sizeof(PString*));
             m_lines = static_cast<PString**>(
@@ -63,6 +64,16 @@ void PLogger::SetMode(u32 mode, u32 capacity, Callback callback)
     default:
         break;
     }
+}
+
+void PLogger::StoreLine(const char* text)
+{
+    // After a Reset the slot still holds an earlier line.
+    if (m_lines[m_count])
+        m_lines[m_count]->Assign(text);
+    else
+        m_lines[m_count] = new PString(text);
+    ++m_count;
 }
 
 void PLogger::Printf(u16 mask, const char* format, ...)
@@ -88,10 +99,7 @@ void PLogger::Write(u16 mask, const char* text)
         break;
     case LOG_LIST:
         if (m_count < m_capacity)
-        {
-            m_lines[m_count] = new PString(text);
-            ++m_count;
-        }
+            StoreLine(text);
         break;
     case LOG_RING:
         // Without any line slots there is nothing to overwrite.
@@ -102,11 +110,7 @@ void PLogger::Write(u16 mask, const char* text)
             m_count = 0;
             m_wrapped = 1;
         }
-        if (m_lines[m_count])
-            m_lines[m_count]->Assign(text);
-        else
-            m_lines[m_count] = new PString(text);
-        ++m_count;
+        StoreLine(text);
         break;
     case LOG_CALLBACK:
         if (m_callback)

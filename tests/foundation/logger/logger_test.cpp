@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plogger.h"
+#include "pmemorytracker.h"
 #include "pregistry.h"
 
 #include <string>
@@ -52,6 +53,50 @@ TEST(PLoggerModes, RingOverwritesTheOldest)
     empty.Write(1, "nowhere to go");
     empty.LastLine(s);
     EXPECT_EQ(empty.Count(), 0u);
+}
+
+TEST(PLoggerModes, ListWritesAfterResetReuseTheirLines)
+{
+    PLogger log(PLogger::LOG_LIST, 2, nullptr);
+    auto round = [&log](int i)
+    {
+        log.Printf(1, "first %d", i);
+        log.Write(1, "second");
+        log.Reset();
+    };
+    round(0);
+#if !defined(QX_SANITIZE)
+    // One block per line and round if the old lines were dropped instead of reused; the
+    // string pool may take one more page.
+    const u32 live = PMemoryTracker::Global().AllocationCount();
+    for (int i = 1; i <= 100; ++i)
+        round(i);
+    EXPECT_LE(PMemoryTracker::Global().AllocationCount(), live + 1);
+#endif
+    log.Write(1, "again");
+    EXPECT_EQ(log.Count(), 1u);
+    PString s;
+    log.Line(0, s);
+    EXPECT_EQ(Text(s), "again");
+    log.Line(1, s);
+    EXPECT_EQ(Text(s), "second") << "Reset only rewinds the count";
+}
+
+TEST(PLoggerModes, CapacityBeyondAnArrayGetsNoLines)
+{
+    // Capacity times the pointer size does not fit 32 bits.
+    for (u32 mode : {PLogger::LOG_LIST, PLogger::LOG_RING})
+    {
+        SCOPED_TRACE(mode);
+        PLogger log(mode, 0x20000001u, nullptr);
+        EXPECT_EQ(log.Capacity(), 0u);
+        for (int i = 0; i < 4; ++i)
+            log.Write(1, "dropped");
+        EXPECT_EQ(log.Count(), 0u);
+        PString s("unchanged");
+        log.LastLine(s);
+        EXPECT_EQ(Text(s), "unchanged");
+    }
 }
 
 std::vector<std::string> g_seen;
