@@ -1,4 +1,4 @@
-// MD5 against the RFC 1321 test suite, and the power-on random sequence.
+// MD5 against the RFC 1321 test suite, and the power-on random sequence and its seeding.
 #include "Md5.h"
 #include "RandomSource.h"
 
@@ -66,5 +66,35 @@ TEST(RandomSource, FixedSequence)
         ASSERT_LT(value, 1771875u);
     }
     EXPECT_EQ(RandomSource().Next() & 0xFF, 0xF6u);
+}
+
+TEST(RandomSource, SetSeedStartsTheInstancesMadeAfterIt)
+{
+    // Later tests in this process expect the power-on seed again.
+    struct SeedRestore
+    {
+        ~SeedRestore() { RandomSource::SetSeed(1117); }
+    } restore;
+    RandomSource madeBefore;
+    const struct
+    {
+        u32 seed;
+        u32 first[3];
+    } cases[] = {
+        {0, {374441, 1367647, 62718}},      {1, {376857, 117203, 36889}},
+        {1000, {1018566, 95522, 811843}},   {1771874, {372025, 846216, 88547}}, // -1 modulo 1771875
+        {1117, {1301238, 859199, 1333600}},
+    };
+    for (const auto& c : cases)
+    {
+        RandomSource::SetSeed(c.seed);
+        RandomSource a, b;
+        for (u32 expected : c.first)
+        {
+            EXPECT_EQ(a.Next(), expected) << "seed " << c.seed;
+            EXPECT_EQ(b.Next(), expected) << "seed " << c.seed;
+        }
+    }
+    EXPECT_EQ(madeBefore.Next(), 1301238u) << "an instance keeps the seed it was made with";
 }
 } // namespace
