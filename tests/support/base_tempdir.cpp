@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace qxtest
 {
@@ -14,19 +15,18 @@ namespace qxtest
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qxtest.XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        m_path = pattern;
+    // Without a folder every path would name a place outside it: the test fails instead.
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    m_path = pattern;
 }
 
 TempDir::~TempDir()
 {
-    if (!m_path.empty())
-    {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_path, ec);
 }
 
 std::string TempDir::operator/(const std::string& relative) const

@@ -1,4 +1,5 @@
-// A temporary directory for tests that touch files; removed with everything in it.
+// The tests' one temporary folder: a fresh, uniquely named folder for each object, removed with
+// everything in it when the object goes out of scope.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ namespace qxtest
 class TempDir
 {
 public:
+    // Throws when no folder can be made, so that a test never writes outside one.
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;

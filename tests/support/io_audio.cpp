@@ -3,26 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace iotest
 {
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "qxio-XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-        path_ = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    if (!path_.empty())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-}
-
 bool WriteWav16(const std::string& path, int rate, int channels,
                 const std::vector<std::int16_t>& samples)
 {

@@ -1,4 +1,4 @@
-// Audio test helpers: scratch folders, WAV files, clips made with the ffmpeg tool, and simple
+// Audio test helpers: WAV files, clips made with the ffmpeg tool, and simple
 // measures of a mixed signal.
 #pragma once
 
@@ -8,21 +8,6 @@
 
 namespace iotest
 {
-// A fresh folder under the system's temporary folder, removed with its files on destruction.
-class ScratchDir
-{
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Interleaved signed 16-bit samples as a PCM WAV file.
 bool WriteWav16(const std::string& path, int rate, int channels,
                 const std::vector<std::int16_t>& samples);

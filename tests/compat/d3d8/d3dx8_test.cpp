@@ -1,5 +1,6 @@
 // D3DX texture creation from TGA, DDS, PNG and JPEG images in memory, pixel conversions,
 // vertex layouts and result names.
+#include <support/base_tempdir.h>
 #include <support/render_recording_device.h>
 
 #include <d3d8/d3d8memory.h>
@@ -16,7 +17,6 @@
 #include <jpeglib.h>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -300,22 +300,15 @@ TEST_F(D3DX, CubeFromDdsOnly)
     out->Release();
 
     // From a file named with other letter case and "\\" separators.
-    char folder[] = "/tmp/qx_cube_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string stored = std::string(folder) + "/Sky.DDS";
-    FILE* f = std::fopen(stored.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(cube.data(), 1, cube.size(), f);
-    std::fclose(f);
-    std::string asked = std::string(folder) + "\\sky.dds";
+    qxtest::TempDir folder;
+    ASSERT_TRUE(folder.Write("Sky.DDS", std::string(cube.begin(), cube.end())));
+    std::string asked = folder.path() + "\\sky.dds";
     out = nullptr;
     EXPECT_EQ(D3DXCreateCubeTextureFromFile(dev, asked.c_str(), &out), D3D_OK);
     if (out)
     {
         out->Release();
     }
-    std::remove(stored.c_str());
-    rmdir(folder);
     cube.resize(cube.size() - 2);
     EXPECT_NE(D3DXCreateCubeTextureFromFileInMemory(dev, cube.data(),
                                                     static_cast<UINT>(cube.size()), &out),

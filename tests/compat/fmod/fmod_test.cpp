@@ -1,6 +1,7 @@
 #include <fmod/fmod.h>
 #include <fmod/fmodoutput.h>
 
+#include "support/base_tempdir.h"
 #include "support/io_audio.h"
 #include "support/io_fsb3.h"
 #include "support/io_httpserver.h"
@@ -73,7 +74,7 @@ protected:
         }
     }
 
-    iotest::ScratchDir m_dir;
+    qxtest::TempDir m_dir;
 };
 
 std::vector<std::uint8_t> Constant8(std::uint8_t value, std::size_t n)
@@ -117,7 +118,7 @@ std::vector<iotest::Fsb3Sample> ThreeSamples()
 
 TEST_F(ManualMixer, BankPlaysTheSampleAskedForAtItsLevel)
 {
-    const std::string path = m_dir.File("bank.fsb");
+    const std::string path = (m_dir / "bank.fsb");
     ASSERT_TRUE(iotest::WriteFile(path, iotest::MakeFsb3(ThreeSamples())));
     FMUSIC_MODULE* bank = FMUSIC_LoadSong(path.c_str());
     ASSERT_NE(bank, nullptr);
@@ -147,7 +148,7 @@ TEST_F(ManualMixer, SampleEndsUnlessItLoops)
     auto samples = ThreeSamples();
     samples[1].mode |= 0x2; // loop normal over the whole sample
     samples[1].loopEnd = 999;
-    const std::string path = m_dir.File("bank.fsb");
+    const std::string path = (m_dir / "bank.fsb");
     ASSERT_TRUE(iotest::WriteFile(path, iotest::MakeFsb3(samples, 0x00030000)));
     FMUSIC_MODULE* bank = FMUSIC_LoadSong(path.c_str());
     ASSERT_NE(bank, nullptr);
@@ -165,7 +166,7 @@ TEST_F(ManualMixer, BasicHeadersTakeTheFirstSamplesFormat)
     samples[1] = samples[0];
     samples[1].data = Constant8(128 - 64, 300); // -0.5, shorter
     samples.pop_back();
-    const std::string path = m_dir.File("basic.fsb");
+    const std::string path = (m_dir / "basic.fsb");
     ASSERT_TRUE(iotest::WriteFile(path, iotest::MakeFsb3(samples, 0x00030001, true)));
     FMUSIC_MODULE* bank = FMUSIC_LoadSong(path.c_str());
     ASSERT_NE(bank, nullptr);
@@ -205,19 +206,18 @@ TEST_F(ManualMixer, UnreadableBanksLoadAsNoBank)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string path = m_dir.File("bad.fsb");
+        const std::string path = (m_dir / "bad.fsb");
         ASSERT_TRUE(iotest::WriteFile(path, c.bytes));
         EXPECT_EQ(FMUSIC_LoadSong(path.c_str()), nullptr);
     }
-    EXPECT_EQ(FMUSIC_LoadSong(m_dir.File("missing.fsb").c_str()), nullptr);
+    EXPECT_EQ(FMUSIC_LoadSong((m_dir / "missing.fsb").c_str()), nullptr);
 }
 
 TEST_F(ManualMixer, BankPathWithBackslashesAndOtherCase)
 {
-    ASSERT_EQ(::mkdir(m_dir.File("Audio").c_str(), 0755), 0);
-    ASSERT_TRUE(
-        iotest::WriteFile(m_dir.File("Audio/QX_SFX.fsb"), iotest::MakeFsb3(ThreeSamples())));
-    const std::string gamePath = m_dir.Path() + "\\audio\\qx_sfx.fsb";
+    ASSERT_EQ(::mkdir((m_dir / "Audio").c_str(), 0755), 0);
+    ASSERT_TRUE(iotest::WriteFile((m_dir / "Audio/QX_SFX.fsb"), iotest::MakeFsb3(ThreeSamples())));
+    const std::string gamePath = m_dir.path() + "\\audio\\qx_sfx.fsb";
     FMUSIC_MODULE* bank = FMUSIC_LoadSong(gamePath.c_str());
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(FMUSIC_GetNumSamples(bank), 3);
@@ -225,7 +225,7 @@ TEST_F(ManualMixer, BankPathWithBackslashesAndOtherCase)
 
 TEST_F(ManualMixer, ChannelsReservePauseAndVolume)
 {
-    const std::string path = m_dir.File("bank.fsb");
+    const std::string path = (m_dir / "bank.fsb");
     ASSERT_TRUE(iotest::WriteFile(path, iotest::MakeFsb3(ThreeSamples())));
     FMUSIC_MODULE* bank = FMUSIC_LoadSong(path.c_str());
     ASSERT_NE(bank, nullptr);
@@ -363,14 +363,14 @@ TEST(AudioDevice, UserStreamIsPulledOnTheAudioThread)
 
 TEST_F(ManualMixer, FileStreamsOfSeveralFormatsPlayAtTheirPitchAndVolume)
 {
-    const std::string wav = m_dir.File("tone.wav");
+    const std::string wav = (m_dir / "tone.wav");
     ASSERT_TRUE(iotest::WriteWav16(wav, 44100, 1, iotest::Sine(44100, 1000.0, 1.5, 0.8)));
-    ASSERT_TRUE(iotest::RunFfmpeg("-i " + wav + " -c:a libvorbis " + m_dir.File("tone.ogg")));
-    ASSERT_TRUE(iotest::RunFfmpeg("-i " + wav + " -c:a libmp3lame " + m_dir.File("tone.mp3")));
+    ASSERT_TRUE(iotest::RunFfmpeg("-i " + wav + " -c:a libvorbis " + (m_dir / "tone.ogg")));
+    ASSERT_TRUE(iotest::RunFfmpeg("-i " + wav + " -c:a libmp3lame " + (m_dir / "tone.mp3")));
     for (const char* name : {"tone.wav", "tone.ogg", "tone.mp3"})
     {
         SCOPED_TRACE(name);
-        FSOUND_STREAM* s = FSOUND_Stream_Open(m_dir.File(name).c_str(), FSOUND_LOOP_OFF, 0, 0);
+        FSOUND_STREAM* s = FSOUND_Stream_Open((m_dir / name).c_str(), FSOUND_LOOP_OFF, 0, 0);
         ASSERT_NE(s, nullptr);
         const int channel = FSOUND_Stream_PlayEx(13, s, nullptr, 1);
         ASSERT_EQ(channel, 13);
@@ -385,7 +385,7 @@ TEST_F(ManualMixer, FileStreamsOfSeveralFormatsPlayAtTheirPitchAndVolume)
 
 TEST_F(ManualMixer, FileStreamLoopsOnlyWhenAsked)
 {
-    const std::string wav = m_dir.File("short.wav");
+    const std::string wav = (m_dir / "short.wav");
     ASSERT_TRUE(iotest::WriteWav16(wav, kRate, 1, iotest::Sine(kRate, 500.0, 0.2, 0.5)));
     for (unsigned int mode : {FSOUND_LOOP_OFF, FSOUND_LOOP_NORMAL})
     {
@@ -412,7 +412,7 @@ TEST_F(ManualMixer, FileStreamLoopsOnlyWhenAsked)
 
 TEST_F(ManualMixer, FileStreamFromAnOffsetAndLength)
 {
-    const std::string wav = m_dir.File("tone.wav");
+    const std::string wav = (m_dir / "tone.wav");
     ASSERT_TRUE(iotest::WriteWav16(wav, kRate, 1, iotest::Sine(kRate, 1000.0, 0.5, 0.5)));
     std::vector<std::uint8_t> bytes;
     {
@@ -425,7 +425,7 @@ TEST_F(ManualMixer, FileStreamFromAnOffsetAndLength)
     }
     std::vector<std::uint8_t> prefixed(bytes.size() + 3, 'x');
     std::copy(bytes.begin(), bytes.end(), prefixed.begin() + 3);
-    const std::string bla = m_dir.File("station.bla");
+    const std::string bla = (m_dir / "station.bla");
     ASSERT_TRUE(iotest::WriteFile(bla, prefixed));
     FSOUND_STREAM* s = FSOUND_Stream_Open(bla.c_str(), 0x150, 3, static_cast<int>(bytes.size()));
     ASSERT_NE(s, nullptr);
@@ -437,16 +437,16 @@ TEST_F(ManualMixer, FileStreamFromAnOffsetAndLength)
     FSOUND_Stream_Close(s);
 
     EXPECT_EQ(FSOUND_Stream_Open(bla.c_str(), 0x150, 0, 0), nullptr); // the prefix hides the format
-    EXPECT_EQ(FSOUND_Stream_Open(m_dir.File("missing.wav").c_str(), 0x150, 0, 0), nullptr);
+    EXPECT_EQ(FSOUND_Stream_Open((m_dir / "missing.wav").c_str(), 0x150, 0, 0), nullptr);
 }
 
 TEST_F(ManualMixer, NonBlockingOpenReportsItsState)
 {
-    const std::string wav = m_dir.File("tone.wav");
+    const std::string wav = (m_dir / "tone.wav");
     ASSERT_TRUE(iotest::WriteWav16(wav, kRate, 1, iotest::Sine(kRate, 1000.0, 0.5, 0.5)));
     FSOUND_STREAM* good = FSOUND_Stream_Open(wav.c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
     FSOUND_STREAM* bad =
-        FSOUND_Stream_Open(m_dir.File("missing.ogg").c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
+        FSOUND_Stream_Open((m_dir / "missing.ogg").c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
     ASSERT_NE(good, nullptr);
     ASSERT_NE(bad, nullptr);
     int goodState = -2;
@@ -467,7 +467,7 @@ TEST_F(ManualMixer, NonBlockingOpenReportsItsState)
 
 TEST_F(ManualMixer, NetStreamBuffersPlaysAndReportsTags)
 {
-    const std::string mp3 = m_dir.File("radio.mp3");
+    const std::string mp3 = (m_dir / "radio.mp3");
     ASSERT_TRUE(iotest::RunFfmpeg(
         "-f lavfi -i sine=frequency=440:duration=4 -ar 44100 -c:a libmp3lame " + mp3));
     std::vector<std::uint8_t> body;

@@ -1,35 +1,26 @@
 #include "pfile.h"
+#include "support/base_tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 class PFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("fcore_pfile_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
     void TearDown() override
     {
         PFile::SetOpenCloseHooks(nullptr, nullptr);
         PFile::SetReadWriteHooks(FileReadDefault, FileWriteDefault);
         PFile::SetSeekHook(FileSeekDefault);
         PFile::SetExistsHook(FileExistsDefault);
-        std::filesystem::remove_all(m_dir);
     }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::string Path(const char* name) const { return m_dir / name; }
     static std::string Contents(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -43,7 +34,7 @@ protected:
         EXPECT_TRUE(f.Close());
     }
 
-    std::filesystem::path m_dir;
+    qxtest::TempDir m_dir;
 };
 
 TEST_F(PFileTest, ModesTruncateAndAppend)

@@ -1,4 +1,5 @@
 #include "pmemorytracker.h"
+#include "support/base_tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <random>
@@ -287,14 +286,9 @@ TEST_F(TrackerTest, ThreadsShareOneTracker)
 
 TEST_F(TrackerTest, LeakReportHeadingAndRows)
 {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("fcore_leaks_" + std::to_string(getpid()) + ".log"))
-                                 .string();
-    auto read = [&]
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    qxtest::TempDir dir;
+    const std::string path = dir / "leaks.log";
+    auto read = [&] { return dir.Read("leaks.log"); };
     const std::string rule(99, '=');
     const std::string heading = rule + "\r\nMemory Log -- REMAINING ALLOCATIONS\r\n" + rule +
                                 "\r\n\r\nMemory allocated      : 0 bytes\r\n"
@@ -317,9 +311,8 @@ TEST_F(TrackerTest, LeakReportHeadingAndRows)
     EXPECT_NE(text.find("ptexturegif"), std::string::npos);
     EXPECT_NE(text.find("        41   ffffffff          0         7f\r\n"), std::string::npos);
     T().Free(block);
-    std::filesystem::remove(path);
 
-    EXPECT_FALSE(T().WriteLeakReport("/nonexistent-fcore-dir/leaks.log"));
+    EXPECT_FALSE(T().WriteLeakReport((dir / "absent/leaks.log").c_str()));
 }
 
 #if !defined(QX_SANITIZE)

@@ -3,9 +3,8 @@
 #include "pcodec.h"
 #include "pmemorytracker.h"
 #include "ppackage.h"
+#include "support/base_tempdir.h"
 #include "support/frest_package_builder.h"
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -44,16 +43,6 @@ std::vector<PackEntry> SampleEntries()
 class PPackageTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("frest_pkg_" + std::to_string(getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string Write(const std::string& name, const Bytes& bytes)
     {
         const fs::path p = m_dir / name;
@@ -93,7 +82,8 @@ protected:
         return out;
     }
 
-    fs::path m_dir;
+    qxtest::TempDir m_tmp;
+    fs::path m_dir{m_tmp.path()};
 };
 
 TEST_F(PPackageTest, ImageSlotsAreSixtyFourByteAligned)

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "pconfigfile.h"
+#include "support/base_tempdir.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -142,16 +141,13 @@ TEST(PConfigFileParse, LongLinesAndOddEndings)
 
 TEST(PConfigFileParse, LoadsFromAFile)
 {
-    const auto path = std::filesystem::temp_directory_path() / "frest_config.ini";
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << "[radio]\nstation1=a.pls\ntimeout = 30"; // no final line break
-    }
+    qxtest::TempDir dir;
+    ASSERT_TRUE(dir.Write("config.ini", "[radio]\nstation1=a.pls\ntimeout = 30")); // no final break
+    const std::string path = dir / "config.ini";
     PConfigFile cfg(path.c_str(), "#", "= \t\r\n");
     u32 radio = 0;
     ASSERT_TRUE(cfg.FindSection(PString("radio"), &radio));
     EXPECT_EQ(Value(cfg, radio, "timeout"), "30");
-    std::filesystem::remove(path);
-    EXPECT_FALSE(cfg.Load("/nonexistent/frest.ini", "#", "="));
+    EXPECT_FALSE(cfg.Load((dir / "absent.ini").c_str(), "#", "="));
 }
 } // namespace

@@ -3,10 +3,9 @@
 #include "pfile.h"
 #include "plinereader.h"
 #include "ptagfile.h"
+#include "support/base_tempdir.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,11 +57,9 @@ TEST(LineReaders, MemoryLines)
 TEST(LineReaders, FileAndBoundedMemoryStreamLines)
 {
     const std::string text = "one\r\ntwo\nthree\r";
-    const auto path = std::filesystem::temp_directory_path() / "frest_lines.txt";
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << text;
-    }
+    qxtest::TempDir dir;
+    ASSERT_TRUE(dir.Write("lines.txt", text));
+    const std::string path = dir / "lines.txt";
     PFile file;
     ASSERT_TRUE(file.Open(path.c_str(), PFile::MODE_RB));
     std::string copy = text;
@@ -78,7 +75,6 @@ TEST(LineReaders, FileAndBoundedMemoryStreamLines)
         EXPECT_EQ(got, (Lines{"one", "two", "three"}));
         f->Close();
     }
-    std::filesystem::remove(path);
     char buf[8] = "x";
     EXPECT_EQ(ReadLineFile(file, buf, 8), -1);
     EXPECT_STREQ(buf, "");
@@ -118,12 +114,10 @@ TEST(LineReaders, NextTextLineWithoutTextEndsTheLoop)
 
 TEST(PTagFileRead, ReadsTagsAndValues)
 {
-    const auto path = std::filesystem::temp_directory_path() / "frest_tags.txt";
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << "// header comment\n\n  name  =hello world\r\ncount=3 // trailing\nbroken\n"
-             "   plain value  \n";
-    }
+    qxtest::TempDir dir;
+    ASSERT_TRUE(dir.Write("tags.txt", "// header comment\n\n  name  =hello world\r\ncount=3 // "
+                                      "trailing\nbroken\n   plain value  \n"));
+    const std::string path = dir / "tags.txt";
     PTagFile tags;
     ASSERT_TRUE(tags.Open(path.c_str()));
     PString tag, value;
@@ -144,7 +138,6 @@ TEST(PTagFileRead, ReadsTagsAndValues)
     EXPECT_STREQ(value.CStr(), "NOVALUE");
     EXPECT_FALSE(tags.ReadValue(value));
     tags.Close();
-    std::filesystem::remove(path);
-    EXPECT_FALSE(tags.Open("/nonexistent/frest/tags.txt"));
+    EXPECT_FALSE(tags.Open((dir / "absent.txt").c_str()));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "system/pdxwmovieplayer.h"
 #include "system/pdxwviewport.h"
 
+#include "support/base_tempdir.h"
 #include "support/io_audio.h"
 
 #include <d3d8/d3d8gl.h>
@@ -26,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0); // headless unless the caller chose a driver
-        s_dir = new iotest::ScratchDir;
+        s_dir = new qxtest::TempDir;
         const std::string pattern = "-f lavfi -i testsrc=size=160x120:rate=25:duration=";
         const std::string tone = " -f lavfi -i sine=frequency=1000:duration=";
         s_made = iotest::RunFfmpeg(pattern + "2" + tone + "2" +
@@ -63,8 +64,8 @@ protected:
         }
     }
 
-    static std::string Clip() { return s_dir->File("intro.cm"); }
-    static std::string RedClip() { return s_dir->File("red.cm"); }
+    static std::string Clip() { return (*s_dir / "intro.cm"); }
+    static std::string RedClip() { return (*s_dir / "red.cm"); }
 
     Uint32 WindowId() const
     {
@@ -82,7 +83,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    static inline iotest::ScratchDir* s_dir = nullptr;
+    static inline qxtest::TempDir* s_dir = nullptr;
     static inline bool s_made = false;
     std::unique_ptr<PDXWViewport> m_viewport;
     PDXWMoviePlayer m_player;
@@ -153,7 +154,7 @@ TEST_F(MoviePlayer, ClosingTheWindowQuits)
 
 TEST_F(MoviePlayer, MissingOrUnreadableClipsAnswerAtOnce)
 {
-    const std::string junk = s_dir->File("junk.cm");
+    const std::string junk = (*s_dir / "junk.cm");
     {
         std::FILE* f = std::fopen(junk.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -163,8 +164,7 @@ TEST_F(MoviePlayer, MissingOrUnreadableClipsAnswerAtOnce)
     const auto start = Clock::now();
     EXPECT_EQ(m_player.Play(nullptr, 0, 0, 0, true), RTMOVIE_FILE_MISSING);
     EXPECT_EQ(m_player.Play("", 0, 0, 0, true), RTMOVIE_FILE_MISSING);
-    EXPECT_EQ(m_player.Play(s_dir->File("missing.cm").c_str(), 0, 0, 0, true),
-              RTMOVIE_FILE_MISSING);
+    EXPECT_EQ(m_player.Play((*s_dir / "missing.cm").c_str(), 0, 0, 0, true), RTMOVIE_FILE_MISSING);
     EXPECT_EQ(m_player.Play(junk.c_str(), 0, 0, 0, true), RTMOVIE_NO_GRAPH);
     EXPECT_LT(Clock::now() - start, 1s);
 

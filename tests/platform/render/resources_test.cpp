@@ -1,4 +1,5 @@
 // The buffer pool, the resource managers and the Direct3D textures, on a recording device.
+#include <support/base_tempdir.h>
 #include <support/render_recording_device.h>
 
 #include "prtresource.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -314,11 +314,8 @@ TEST_F(Textures, WithoutP8ThePaletteIsExpanded)
 
 TEST_F(Textures, TextureFileLoadsByName)
 {
-    char path[] = "/tmp/qx_rtt_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string name = std::string(path) + ".rtt";
+    qxtest::TempDir dir;
+    const std::string name = dir / "texture.rtt";
     {
         PRTTexture source;
         source.Create(RTTEXT_A8R8G8B8, 0, 4, 2, true);
@@ -330,8 +327,6 @@ TEST_F(Textures, TextureFileLoadsByName)
         ASSERT_TRUE(source.SaveFile(name.c_str()));
     }
     const u32 h = manager.LoadByName(name.c_str());
-    std::remove(name.c_str());
-    std::remove(path);
     ASSERT_NE(h, 0u);
     auto* d3d = dynamic_cast<IDirect3DTexture8*>(
         dynamic_cast<PDXTexture*>(manager.Get(h))->GetD3DTexture());
@@ -345,11 +340,8 @@ TEST_F(Textures, TextureFileLoadsByName)
 
 TEST_F(Textures, DdsPathForAnyNameContainingDds)
 {
-    char path[] = "/tmp/qx_render_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string name = std::string(path) + ".dds.backup";
+    qxtest::TempDir dir;
+    const std::string name = dir / "texture.dds.backup";
     // A 1 x 1 A8R8G8B8 surface.
     u8 dds[128 + 4] = {'D', 'D', 'S', ' ', 124};
     dds[8] = 0x07;
@@ -376,9 +368,7 @@ TEST_F(Textures, DdsPathForAnyNameContainingDds)
     EXPECT_EQ(*static_cast<const u32*>(lr.pBits), pixel);
     d3d->UnlockRect(0);
     manager.Release(h);
-    std::remove(name.c_str());
-    std::remove(path);
-    EXPECT_EQ(manager.LoadByName("/nowhere/x.dds"), 0u);
+    EXPECT_EQ(manager.LoadByName((dir / "absent.dds").c_str()), 0u);
 }
 
 TEST_F(Textures, CubeMapHasOneLevelOfTheEdge)
@@ -402,10 +392,8 @@ TEST_F(Textures, CubeFaceStaysInsideACubeFromAFile)
 {
     // Made 128 wide, then a 1 x 1 cube read from a file: faces are copied at the file's edge.
     PDXCubeMap* cube = PDXCubeMap::CreateNew(RTTEXT_A8R8G8B8, 128, 128);
-    char path[] = "/tmp/qx_cube_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    qxtest::TempDir dir;
+    const std::string path = dir / "cube.dds";
     u8 dds[128 + 6 * 4] = {'D', 'D', 'S', ' ', 124};
     dds[8] = 0x07;
     dds[12] = 1;
@@ -416,12 +404,8 @@ TEST_F(Textures, CubeFaceStaysInsideACubeFromAFile)
     const u32 masks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
     std::memcpy(dds + 92, masks, 16);
     dds[113] = 0xFE; // cube map, all six faces
-    FILE* f = std::fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(dds, 1, sizeof dds, f);
-    std::fclose(f);
-    ASSERT_TRUE(cube->LoadFile(path));
-    std::remove(path);
+    ASSERT_TRUE(dir.Write("cube.dds", std::string(reinterpret_cast<const char*>(dds), sizeof dds)));
+    ASSERT_TRUE(cube->LoadFile(path.c_str()));
     const std::vector<u8> face(128 * 128 * 4, 0xCD);
     cube->LoadFace(face.data(), 4);
     D3DLOCKED_RECT lr{};

@@ -3,6 +3,7 @@
 #include <fmod/fmod.h>
 #include <fmod/fmodoutput.h>
 
+#include "support/base_tempdir.h"
 #include "support/io_audio.h"
 #include "support/io_fsb3.h"
 #include "support/io_httpserver.h"
@@ -72,12 +73,12 @@ protected:
 
     std::string WriteTone(const std::string& name, double seconds)
     {
-        const std::string path = m_dir.File(name);
+        const std::string path = (m_dir / name);
         EXPECT_TRUE(iotest::WriteWav16(path, kRate, 1, iotest::Sine(kRate, 1000.0, seconds, 0.8)));
         return path;
     }
 
-    iotest::ScratchDir m_dir;
+    qxtest::TempDir m_dir;
     std::unique_ptr<PDXWSoundSystem> m_sound;
 };
 
@@ -89,7 +90,7 @@ TEST_F(SoundSystem, EffectSamplesPlayByNumberOnTheEffectsChannel)
         samples[i].frequency = kRate;
         samples[i].data.assign(2000, static_cast<std::uint8_t>(128 + 20 * (i + 1)));
     }
-    const std::string bank = m_dir.File("qx_sfx.fsb");
+    const std::string bank = (m_dir / "qx_sfx.fsb");
     ASSERT_TRUE(iotest::WriteFile(bank, iotest::MakeFsb3(samples)));
     ASSERT_TRUE(m_sound->LoadSong(bank.c_str(), 19));
     EXPECT_EQ(m_sound->GetSampleCount(), 3u);
@@ -113,7 +114,7 @@ TEST_F(SoundSystem, EffectSamplesPlayByNumberOnTheEffectsChannel)
     FMUSIC_FreeSong(other);
     EXPECT_TRUE(m_sound->FreeSong());
     m_sound->PlaySongSample(0);
-    EXPECT_FALSE(m_sound->LoadSong(m_dir.File("missing.fsb").c_str(), 19));
+    EXPECT_FALSE(m_sound->LoadSong((m_dir / "missing.fsb").c_str(), 19));
 }
 
 TEST_F(SoundSystem, VolumesAreStoredAsBytes)
@@ -189,7 +190,7 @@ TEST_F(SoundSystem, PlayFileAtTheFileVolumeThenStopAll)
     EXPECT_NEAR(iotest::PeakLevel(out, 0), 0.8 * 128 / 255, 0.03);
     m_sound->StopAll();
     EXPECT_FALSE(m_sound->IsPlaying());
-    EXPECT_FALSE(m_sound->PlayFile(m_dir.File("missing.ogg").c_str(), 0, true));
+    EXPECT_FALSE(m_sound->PlayFile((m_dir / "missing.ogg").c_str(), 0, true));
 }
 
 TEST_F(SoundSystem, OpenNetStreamRefusesWhatHoldsNoAudio)
@@ -201,12 +202,12 @@ TEST_F(SoundSystem, OpenNetStreamRefusesWhatHoldsNoAudio)
           std::vector<std::uint8_t>{1, 2, 3}})
     {
         SCOPED_TRACE(bytes.size());
-        const std::string bla = m_dir.File("short.BLA");
+        const std::string bla = (m_dir / "short.BLA");
         ASSERT_TRUE(iotest::WriteFile(bla, bytes));
         EXPECT_EQ(m_sound->OpenNetStream(bla.c_str(), true), RTNET_OPEN_FAILED);
     }
-    EXPECT_EQ(m_sound->OpenNetStream(m_dir.File("missing.bla").c_str(), true), RTNET_OPEN_FAILED);
-    EXPECT_EQ(m_sound->OpenNetStream(m_dir.File("missing.mp3").c_str(), true), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream((m_dir / "missing.bla").c_str(), true), RTNET_OPEN_FAILED);
+    EXPECT_EQ(m_sound->OpenNetStream((m_dir / "missing.mp3").c_str(), true), RTNET_OPEN_FAILED);
 }
 
 TEST_F(SoundSystem, LocalEntryPlaysSkippingTheBlaPrefixAndEndsIntoIdle)
@@ -214,7 +215,7 @@ TEST_F(SoundSystem, LocalEntryPlaysSkippingTheBlaPrefixAndEndsIntoIdle)
     const auto wav = ReadBytes(WriteTone("tone.wav", 0.3));
     std::vector<std::uint8_t> bla(wav.size() + 3, 'Q');
     std::copy(wav.begin(), wav.end(), bla.begin() + 3);
-    const std::string path = m_dir.File("entry.Bla");
+    const std::string path = (m_dir / "entry.Bla");
     ASSERT_TRUE(iotest::WriteFile(path, bla));
 
     EXPECT_EQ(m_sound->OpenNetStream(path.c_str(), true), RTNET_PLAYING);
@@ -233,7 +234,7 @@ TEST_F(SoundSystem, LocalEntryPlaysSkippingTheBlaPrefixAndEndsIntoIdle)
 
 TEST_F(SoundSystem, InternetStreamReachesPlayingWithNameAndTags)
 {
-    const std::string mp3 = m_dir.File("radio.mp3");
+    const std::string mp3 = (m_dir / "radio.mp3");
     ASSERT_TRUE(
         iotest::RunFfmpeg("-f lavfi -i sine=frequency=440:duration=5 -c:a libmp3lame " + mp3));
     iotest::IcyServer server(iotest::IcyServer::Mode::Serve, ReadBytes(mp3), "Loopback FM",

@@ -1,5 +1,6 @@
 // Runs the romrun tool on the assembled test programs and checks its lines and files.
 #include "pnumeric.h"
+#include "support/base_tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +56,8 @@ std::vector<u8> ReadAll(const std::filesystem::path& path)
 class RomrunTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("romrun_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    qxtest::TempDir tmp;
+    std::filesystem::path dir{tmp.path()};
 };
 } // namespace
 
