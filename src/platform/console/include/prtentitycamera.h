@@ -21,8 +21,6 @@ public:
     static constexpr f32 PITCH_Z_DOWN = 1.5707963f;
 
     entityCamera(u32 id, u32 flags);
-    // The registry's factory: ids from 0 upwards, flags 0.
-    static Entity* Create();
 
     // The physics reset, then drag 0.9 and ellipsoid (10, 10, 10).
     void Reset() override;

@@ -36,3 +36,10 @@ private:
     Entry m_entries[MAX_ENTRIES] = {};
     u32 m_count = 0;
 };
+
+// A class's factory: a new entity with the next id of the class's own counter, flags 0.
+template <class T> Entity* PRTNewEntity()
+{
+    static u32 nextId = 0;
+    return new T(nextId++, 0);
+}

@@ -19,8 +19,6 @@ class entityStatic : public PRTPhysicsEntity
 {
 public:
     entityStatic(u32 id, u32 flags);
-    // The registry's factory: ids from 0 upwards, flags 0.
-    static Entity* Create();
 
     // The physics reset; visible and drawn.
     void Reset() override;

@@ -2,7 +2,9 @@
 #include "prtentity.h"
 
 #include "pquaternion.h"
+
 #include "prtentityparam.h"
+#include <algorithm>
 
 Entity::Entity(u32 id, u32 flags) : m_id(id), m_flags(flags)
 {
@@ -101,12 +103,10 @@ void Entity::UpdateWorldBounds()
             m_worldMax = p;
             continue;
         }
-        m_worldMin = {p.x < m_worldMin.x ? p.x : m_worldMin.x,
-                      p.y < m_worldMin.y ? p.y : m_worldMin.y,
-                      p.z < m_worldMin.z ? p.z : m_worldMin.z};
-        m_worldMax = {p.x > m_worldMax.x ? p.x : m_worldMax.x,
-                      p.y > m_worldMax.y ? p.y : m_worldMax.y,
-                      p.z > m_worldMax.z ? p.z : m_worldMax.z};
+        m_worldMin = {std::min(p.x, m_worldMin.x), std::min(p.y, m_worldMin.y),
+                      std::min(p.z, m_worldMin.z)};
+        m_worldMax = {std::max(p.x, m_worldMax.x), std::max(p.y, m_worldMax.y),
+                      std::max(p.z, m_worldMax.z)};
     }
 }
 

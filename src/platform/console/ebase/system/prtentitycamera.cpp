@@ -6,12 +6,6 @@ entityCamera::entityCamera(u32 id, u32 flags) : PRTPhysicsEntity(id, flags | ENT
     entityCamera::Reset();
 }
 
-Entity* entityCamera::Create()
-{
-    static u32 nextId = 0;
-    return new entityCamera(nextId++, 0);
-}
-
 void entityCamera::Reset()
 {
     PRTPhysicsEntity::Reset();

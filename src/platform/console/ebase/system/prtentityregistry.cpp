@@ -47,8 +47,8 @@ struct EngineClasses
     EngineClasses()
     {
         PRTEntityRegistry& registry = PRTEntityRegistry::Global();
-        registry.Register("entityCamera", entityCamera::Create);
-        registry.Register("entityStatic", entityStatic::Create);
+        registry.Register("entityCamera", PRTNewEntity<entityCamera>);
+        registry.Register("entityStatic", PRTNewEntity<entityStatic>);
     }
 };
 const EngineClasses s_engineClasses;

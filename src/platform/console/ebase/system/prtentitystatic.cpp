@@ -17,12 +17,6 @@ entityStatic::entityStatic(u32 id, u32 flags) : PRTPhysicsEntity(id, flags | ENT
     entityStatic::Reset();
 }
 
-Entity* entityStatic::Create()
-{
-    static u32 nextId = 0;
-    return new entityStatic(nextId++, 0);
-}
-
 void entityStatic::Reset()
 {
     PRTPhysicsEntity::Reset();
