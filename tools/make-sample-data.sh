@@ -1,27 +1,25 @@
 #!/usr/bin/env bash
-# Lays out the run folder: the qx data tree with whatever sample data the
-# project's tools can make. Usage: make-sample-data.sh BUILD_DIR RUN_DIR
+# Lays out the run folder from the sample data the build made in BUILD_DIR/sample: the data
+# files are linked, so what the programs write there (saved progress, playlists) stays in the
+# run folder; qxpc.ini is copied only when the run folder has none, since qxconfig rewrites it.
+# Usage: make-sample-data.sh BUILD_DIR RUN_DIR
 set -euo pipefail
 build="$1"
 run="$2"
 
-mkdir -p "$run/qx/data" "$run/qx/audio" "$run/qx/movies"
-
-# Until the settings program writes one, start in a window at the default mode.
-if [ ! -e "$run/qxpc.ini" ]; then
-    cat > "$run/qxpc.ini" <<'INI'
-[videomode]
-width=640
-height=480
-bitdepth=32
-fullscreen=0
-refresh=60
-depth=24
-stencil=0
-INI
+if [ ! -d "$build/sample" ]; then
+    cmake --build "$build" --target qx_sample_data
 fi
+sample="$(cd "$build/sample" && pwd)"
+mkdir -p "$run/qx/data"
 
-for t in "$build"/tools/*/make-*; do
-    [ -x "$t" ] || continue
-    "$t" "$run"
+for entry in "$sample"/*; do
+    name="$(basename "$entry")"
+    if [ -d "$entry" ]; then
+        cp -rs --remove-destination "$entry" "$run/"
+    elif [ "$name" = qxpc.ini ]; then
+        [ -e "$run/$name" ] || cp "$entry" "$run/$name"
+    else
+        ln -sfn "$entry" "$run/$name"
+    fi
 done

@@ -1,0 +1,33 @@
+// The sample data's settings texts (the windowed qxpc.ini, wincfg.ini, browser.ini, vis.ini)
+// and the file writer every maker of this family uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace datagen
+{
+
+// Writes the bytes to the path, making its folders first; false when anything fails.
+bool WriteDataFile(const std::string& path, std::string_view bytes);
+
+// "./qxpc.ini": the default video mode in a window.
+std::string QxpcIniText();
+// "/qx/data/wincfg.ini": the window style and the widgets' default font.
+std::string WincfgIniText();
+// "/qx/data/browser.ini": the manual's fonts and buttons.
+std::string BrowserIniText();
+
+// One gameplay mode's section of vis.ini: its keys in the order written.
+struct ModeSettings
+{
+    const char* mode;
+    std::vector<std::pair<const char*, std::string>> keys;
+};
+// Every gameplay mode in unlock order, each with the keys it reads.
+const std::vector<ModeSettings>& GameplayModeSettings();
+// "/qx/data/vis.ini": one section per mode, "key=value" lines without blanks around "=".
+std::string VisIniText();
+
+} // namespace datagen
