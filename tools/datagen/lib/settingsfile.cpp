@@ -7,15 +7,20 @@
 namespace datagen
 {
 
-bool WriteDataFile(const std::string& path, std::string_view bytes)
+bool MakeFolders(const std::string& path)
 {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec)
+    return !ec;
+}
+
+bool WriteDataFile(const std::string& path, std::string_view bytes)
+{
+    if (!MakeFolders(path))
         return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);

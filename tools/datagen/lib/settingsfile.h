@@ -9,6 +9,8 @@
 namespace datagen
 {
 
+// Makes the folders a file path lies in; false when they cannot be made.
+bool MakeFolders(const std::string& path);
 // Writes the bytes to the path, making its folders first; false when anything fails.
 bool WriteDataFile(const std::string& path, std::string_view bytes);
 

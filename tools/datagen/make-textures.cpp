@@ -1,0 +1,85 @@
+// Writes the sample textures under the run folder given: the room's list
+// qx/assets/textures.ls1 (with the manual's font sheets when make-fonts has written them), the
+// legal notice qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
+// qx/patches/1.rtt to 42.rtt.
+#include "texture.h"
+#include "textureart.h"
+#include "texturelist.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+    {
+        std::fprintf(stderr, "make-textures: cannot write %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+void WriteRoomList(const std::string& run)
+{
+    datagen::StagingFolder staging;
+    if (staging.Path().empty())
+    {
+        Check(false, "a staging folder for textures.ls1");
+        return;
+    }
+    std::vector<std::string> files;
+    for (const datagen::NamedPicture& picture : datagen::RoomPictures())
+    {
+        files.push_back(staging.Path() + "/" + picture.name);
+        Check(datagen::SaveRtt(picture.image, files.back()), files.back());
+    }
+    // The manual's fonts are loaded with their sheets found by name in the room's list.
+    for (const char* sheet : {"twcent.rtt", "twcent_b.rtt", "twcent_i.rtt"})
+    {
+        const std::string path = run + "/qx/fonts/" + sheet;
+        if (std::filesystem::exists(path))
+            files.push_back(path);
+        else
+            std::fprintf(stderr, "make-textures: no %s yet, left out of textures.ls1\n",
+                         path.c_str());
+    }
+    const std::string list = run + "/qx/assets/textures.ls1";
+    Check(datagen::WriteTextureList(files, list), list);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make-textures RUN_DIR\n");
+        return 2;
+    }
+    const std::string run = argv[1];
+    WriteRoomList(run);
+
+    const std::string legal = run + "/qx/texture/legal.rtt";
+    Check(datagen::SaveRtt(datagen::LegalNotice(), legal), legal);
+
+    for (const datagen::NamedPicture& picture : datagen::SurfacePictures())
+    {
+        const std::string path = run + "/qx/textures/" + picture.name;
+        Check(datagen::SaveRtt(picture.image, path), path);
+    }
+
+    // The zoomed patches; 42, the large one, has twice the texels.
+    for (i32 id = 1; id <= 42; ++id)
+    {
+        const std::string path = run + "/qx/patches/" + std::to_string(id) + ".rtt";
+        const i32 side = id == 42 ? 256 : 128;
+        Check(datagen::SaveRtt(datagen::PatchPicture(id, side, side), path), path);
+    }
+    return g_failures == 0 ? 0 : 1;
+}
