@@ -1,0 +1,34 @@
+// Movie clips and music made by the ffmpeg program from its own test sources: the argument
+// lists, and a runner that starts several at once without a shell between.
+#pragma once
+
+#include "ptypes.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen
+{
+
+// The arguments after "ffmpeg".
+using FfmpegCommand = std::vector<std::string>;
+
+// Runs each command as "ffmpeg -nostdin -hide_banner -loglevel error -y <arguments>", at most
+// `parallel` at a time. Gives the number that did not succeed (one that cannot be started
+// counts too).
+int RunFfmpeg(const std::vector<FfmpegCommand>& commands, int parallel);
+
+// A clip of a moving test picture with a caption and a steady tone, as MPEG-1 video with MP2
+// sound in an MPEG program stream.
+struct ClipSpec
+{
+    std::string path;
+    // A file holding the caption, drawn as it stands (no escapes, no expansions).
+    std::string captionFile;
+    f32 seconds = 3;
+    i32 picture = 0; // which test picture; any number picks one
+    f32 toneHz = 440;
+};
+FfmpegCommand ClipCommand(const ClipSpec& clip);
+
+} // namespace datagen
