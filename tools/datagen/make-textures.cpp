@@ -2,6 +2,7 @@
 // qx/assets/textures.ls1 (with the manual's font sheets when make-fonts has written them), the
 // legal notice qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
 // qx/patches/1.rtt to 42.rtt.
+#include "settingsfile.h"
 #include "texture.h"
 #include "textureart.h"
 #include "texturelist.h"

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -67,26 +68,41 @@ int RunFfmpeg(const std::vector<FfmpegCommand>& commands, int parallel)
     return failed + static_cast<int>(running.size());
 }
 
+i32 CaptionFontSize(const std::string& caption)
+{
+    size_t longest = 1, start = 0;
+    for (size_t end = caption.find('\n');; end = caption.find('\n', start))
+    {
+        longest = std::max(longest, (end == std::string::npos ? caption.size() : end) - start);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    // Bold capitals take up to about 0.78 of the size across; 300 of the 320 are used.
+    return static_cast<i32>(std::clamp<size_t>(300 * 100 / (78 * longest), 10, 26));
+}
+
 FfmpegCommand ClipCommand(const ClipSpec& clip)
 {
-    static const char* kPictures[] = {"testsrc2", "mandelbrot", "life=ratio=0.4:mold=8",
-                                      "smptebars", "cellauto=rule=110"};
+    static const char* kPictures[] = {"testsrc2", "mandelbrot", "smptebars", "rgbtestsrc",
+                                      "testsrc"};
     const size_t count = sizeof kPictures / sizeof *kPictures;
     const std::string picture = kPictures[static_cast<size_t>(clip.picture) % count];
     const std::string size =
         picture.find('=') == std::string::npos ? "=size=320x240:rate=25" : ":size=320x240:rate=25";
     const std::string caption = std::string("drawtext=fontfile=") + kCaptionFont +
                                 ":textfile=" + clip.captionFile +
-                                ":expansion=none:fontsize=26:fontcolor=white:borderw=3"
+                                ":expansion=none:fontsize=" + std::to_string(clip.fontSize) +
+                                ":fontcolor=white:borderw=3"
                                 ":line_spacing=6:x=(w-tw)/2:y=(h-th)/2";
     return {"-f",     "lavfi",
-            "-i",     picture + size,
+            "-i",     picture + "=size=320x240:rate=25",
             "-f",     "lavfi",
             "-i",     "sine=frequency=" + Number(clip.toneHz),
             "-t",     Number(clip.seconds),
             "-vf",    caption,
             "-c:v",   "mpeg1video",
-            "-q:v",   "6",
+            "-q:v",   "8",
             "-c:a",   "mp2",
             "-b:a",   "96k",
             "-ac",    "1",

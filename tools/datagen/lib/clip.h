@@ -25,10 +25,13 @@ struct ClipSpec
     std::string path;
     // A file holding the caption, drawn as it stands (no escapes, no expansions).
     std::string captionFile;
+    i32 fontSize = 26; // the picture is 320 x 240
     f32 seconds = 3;
     i32 picture = 0; // which test picture; any number picks one
     f32 toneHz = 440;
 };
 FfmpegCommand ClipCommand(const ClipSpec& clip);
+// The largest caption size up to 26 at which the longest of the lines fits across the clip.
+i32 CaptionFontSize(const std::string& caption);
 
 } // namespace datagen

@@ -1,6 +1,7 @@
-// Settings texts of the sample data and the maker's file writer.
+// Settings texts of the sample data and the makers' file helpers.
 #include "settingsfile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,21 @@ bool WriteDataFile(const std::string& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+StagingFolder::StagingFolder()
+{
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qxdata.XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+StagingFolder::~StagingFolder()
+{
+    std::error_code ec;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ec);
 }
 
 std::string QxpcIniText()

@@ -7,28 +7,12 @@
 #include "settingsfile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace datagen
 {
-
-StagingFolder::StagingFolder()
-{
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qxdata.XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
-}
-
-StagingFolder::~StagingFolder()
-{
-    std::error_code ec;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ec);
-}
 
 bool WriteTextureList(const std::vector<std::string>& files, const std::string& path)
 {

@@ -8,21 +8,6 @@
 namespace datagen
 {
 
-// A fresh folder under the system's temporary folder for the files of a list, removed with
-// what it holds when the object goes; Path() is empty when none could be made.
-class StagingFolder
-{
-public:
-    StagingFolder();
-    ~StagingFolder();
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 // Each file goes in under its file name, stored; false when a file cannot be read or the list
 // cannot be written.
 bool WriteTextureList(const std::vector<std::string>& files, const std::string& path);

@@ -1,0 +1,64 @@
+// Writes the sample movie clips under the run folder given: the credits clip qx/vis/credits.cm
+// and, when make-carts has written the cartridge table qx/data/cartridges.txt, the intro clips
+// and the commercials it names. Each is a short ffmpeg test picture with a caption and a tone.
+#include "clip.h"
+#include "cliptable.h"
+#include "settingsfile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make-clips RUN_DIR\n");
+        return 2;
+    }
+    const std::string run = argv[1];
+    const std::string table = run + "/qx/data/cartridges.txt";
+    std::vector<datagen::ClipEntry> clips = {
+        {"qx/vis/credits.cm", "CREDITS\nSAMPLE DATA MADE BY\nTHE QX GENERATOR"}};
+    if (std::filesystem::exists(table))
+    {
+        for (datagen::ClipEntry& clip : datagen::ClipsOfCartridgeTable(table))
+            if (clip.file != clips.front().file)
+                clips.push_back(std::move(clip));
+    }
+    else
+    {
+        std::fprintf(stderr, "make-clips: no %s yet, only the credits clip is made\n",
+                     table.c_str());
+    }
+
+    datagen::StagingFolder captions;
+    if (captions.Path().empty() || !datagen::MakeFolders(run + "/qx/vis/"))
+    {
+        std::fprintf(stderr, "make-clips: no folder for the captions or the clips\n");
+        return 1;
+    }
+    std::vector<datagen::FfmpegCommand> commands;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        datagen::ClipSpec spec;
+        spec.path = run + "/" + clips[i].file;
+        spec.captionFile = captions.Path() + "/" + std::to_string(i) + ".txt";
+        spec.seconds = i == 0 ? 4.0f : (clips[i].caption.rfind("INTRO", 0) == 0 ? 3.0f : 2.5f);
+        spec.picture = static_cast<i32>(i);
+        spec.fontSize = datagen::CaptionFontSize(clips[i].caption);
+        spec.toneHz = 220.0f + 55.0f * static_cast<f32>(i % 12);
+        if (!datagen::WriteDataFile(spec.captionFile, clips[i].caption))
+        {
+            std::fprintf(stderr, "make-clips: cannot write %s\n", spec.captionFile.c_str());
+            return 1;
+        }
+        commands.push_back(datagen::ClipCommand(spec));
+    }
+    const int failed = datagen::RunFfmpeg(commands, 4);
+    if (failed != 0)
+        std::fprintf(stderr, "make-clips: %d of %zu clips were not made\n", failed,
+                     commands.size());
+    return failed == 0 ? 0 : 1;
+}
