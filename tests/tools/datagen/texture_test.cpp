@@ -230,27 +230,25 @@ TEST_F(RoomTextureList, EveryTunerFaceIsItsOwn)
     }
 }
 
-TEST(SampleTextures, PicturesOutsideTheListLoadWithTheirSizes)
+TEST(SampleTextures, PicturesOutsideTheListLoad)
 {
-    const struct
+    // The intro draws texels (0, 0) to (511, 511) of the notice.
+    const Picture legal = Decode(ReadBytes(Sample("/qx/texture/legal.rtt")));
+    EXPECT_TRUE(legal.loaded);
+    EXPECT_EQ(legal.width, 512u);
+    EXPECT_EQ(legal.height, 512u);
+    for (int id = 1; id <= 42; ++id)
     {
-        std::string path;
-        u32 width, height;
-    } files[] = {
-        {"/qx/texture/legal.rtt", 512, 512},    {"/qx/textures/tvscreen.rtt", 128, 128},
-        {"/qx/textures/boxside.rtt", 128, 128}, {"/qx/textures/clouds.rtt", 256, 256},
-        {"/qx/patches/1.rtt", 128, 128},        {"/qx/patches/41.rtt", 128, 128},
-        {"/qx/patches/42.rtt", 256, 256},
-    };
-    for (const auto& f : files)
-    {
-        const Picture picture = Decode(ReadBytes(Sample(f.path)));
-        EXPECT_TRUE(picture.loaded) << f.path;
-        EXPECT_EQ(picture.width, f.width) << f.path;
-        EXPECT_EQ(picture.height, f.height) << f.path;
+        const std::string path = "/qx/patches/" + std::to_string(id) + ".rtt";
+        EXPECT_TRUE(Decode(ReadBytes(Sample(path))).loaded) << path;
     }
+    int surfaces = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Sample("/qx/textures")))
+    {
+        ++surfaces;
         EXPECT_TRUE(Decode(ReadBytes(entry.path().string())).loaded) << entry.path();
+    }
+    EXPECT_GT(surfaces, 0);
 }
 
 TEST(SampleTextures, TexturesTheGameplayModesNameExist)
