@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +107,8 @@ TEST(Fsb3Writer, SamplesReadBackAsWritten)
     ASSERT_EQ(bytes.size(), 24u + 2 * 80 + 10);
     EXPECT_EQ(bytes[16] | bytes[17] << 8 | bytes[18] << 16 | bytes[19] << 24, 0x00030001);
 
-    FMUSIC_MODULE* bank = compat::fmod::ParseSampleBank(bytes.data(), bytes.size());
+    const std::unique_ptr<FMUSIC_MODULE> bank(
+        compat::fmod::ParseSampleBank(bytes.data(), bytes.size()));
     ASSERT_NE(bank, nullptr);
     ASSERT_EQ(bank->samples.size(), 2u);
     const FSOUND_SAMPLE& first = *bank->samples[0];
@@ -117,7 +119,6 @@ TEST(Fsb3Writer, SamplesReadBackAsWritten)
     EXPECT_EQ(first.pan, 40);
     EXPECT_EQ(bank->samples[1]->pcm, (std::vector<float>{-0.5f}));
     EXPECT_EQ(bank->samples[1]->rate, 22050);
-    FMUSIC_FreeSong(bank);
 }
 
 TEST_F(SoundLayer, EveryStationPlaysTheTunesItsPlaylistNames)
