@@ -1,0 +1,331 @@
+// Vertex and index buffers, transforms and the draw calls.
+#include <d3d8/d3d8gldevice.h>
+
+#include <algorithm>
+
+namespace compat::d3d8
+{
+namespace
+{
+GLenum GlPrimitive(D3DPRIMITIVETYPE type)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+        return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_TRIANGLE_FAN;
+    }
+}
+} // namespace
+
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     IDirect3DVertexBuffer8** buffer)
+{
+    if (!buffer || length == 0 || length > (1u << 28))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = new QxMemoryVertexBuffer(length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DIndexBuffer8** buffer)
+{
+    if (!buffer || length == 0 || length > (1u << 28) ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = new QxMemoryIndexBuffer(length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    D3DMATRIX* slot = TransformSlot(state);
+    if (!slot || !matrix)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *slot = *matrix;
+    m_transformsDirty = true;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    D3DMATRIX* slot = TransformSlot(state);
+    if (!slot || !matrix)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+D3DMATRIX* GlDevice::TransformSlot(D3DTRANSFORMSTATETYPE state)
+{
+    switch (state)
+    {
+    case D3DTS_WORLD:
+        return &m_world;
+    case D3DTS_VIEW:
+        return &m_view;
+    case D3DTS_PROJECTION:
+        return &m_projection;
+    case D3DTS_TEXTURE0:
+        return &m_texture0;
+    default:
+        return nullptr;
+    }
+}
+
+HRESULT GlDevice::SetVertexShader(DWORD handle)
+{
+    m_fvf = handle;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetVertexShader(DWORD* handle)
+{
+    if (!handle)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *handle = m_fvf;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride)
+{
+    if (stream != 0)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    if (buffer)
+    {
+        buffer->AddRef();
+    }
+    if (m_stream)
+    {
+        m_stream->Release();
+    }
+    m_stream = buffer;
+    m_streamStride = stride;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
+{
+    if (buffer)
+    {
+        buffer->AddRef();
+    }
+    if (m_indices)
+    {
+        m_indices->Release();
+    }
+    m_indices = buffer;
+    m_baseVertex = baseVertexIndex;
+    return D3D_OK;
+}
+
+void GlDevice::ApplyTransforms(bool pretransformed)
+{
+    if (!m_transformsDirty && pretransformed == m_lastPretransformed)
+    {
+        return;
+    }
+    m_transformsDirty = false;
+    m_lastPretransformed = pretransformed;
+    const float vw = static_cast<float>(std::max<DWORD>(m_viewport.Width, 1));
+    const float vh = static_cast<float>(std::max<DWORD>(m_viewport.Height, 1));
+    // Clip depth 0..1 becomes GL's -1..1, and pixel centres move onto integer coordinates.
+    const GLfloat fix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / vw, -1.0f / vh, -1, 1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(fix);
+    if (pretransformed)
+    {
+        // Screen pixels with y downwards and depth 0..1.
+        const GLfloat screen[16] = {2.0f / vw, 0, 0, 0, 0,  -2.0f / vh, 0, 0,
+                                    0,         0, 1, 0, -1, 1,          0, 1};
+        glMultMatrixf(screen);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    else
+    {
+        glMultMatrixf(&m_projection._11);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&m_view._11);
+        glMultMatrixf(&m_world._11);
+    }
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexBytes,
+                       UINT stride, const void* indices, GLenum indexType, UINT indexBytes)
+{
+    const QxFvfLayout layout = QxD3DDecodeFvfForStride(m_fvf, stride);
+    const UINT n = QxD3DVertexCount(type, count);
+    if (n == 0 || count == 0)
+    {
+        return count == 0 ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+    if (layout.positionCount == 0 || !vertices || stride < layout.stride)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT available =
+        vertexBytes < layout.stride ? 0 : (vertexBytes - layout.stride) / stride + 1;
+    if (indices)
+    {
+        const UINT size = indexType == GL_UNSIGNED_INT ? 4 : 2;
+        if (static_cast<std::uint64_t>(n) * size > indexBytes)
+        {
+            return D3DERR_INVALIDCALL;
+        }
+        UINT highest = 0;
+        for (UINT i = 0; i < n; ++i)
+        {
+            UINT index;
+            if (size == 4)
+            {
+                std::memcpy(&index, static_cast<const BYTE*>(indices) + 4 * i, 4);
+            }
+            else
+            {
+                std::uint16_t s;
+                std::memcpy(&s, static_cast<const BYTE*>(indices) + 2 * i, 2);
+                index = s;
+            }
+            highest = std::max(highest, index);
+        }
+        if (highest >= available)
+        {
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    else if (n > available)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    ApplyTransforms(layout.rhw);
+    ApplyLighting(layout);
+    ApplyStage0(layout);
+
+    const GLsizei s = static_cast<GLsizei>(stride);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(layout.rhw ? 3 : static_cast<GLint>(layout.positionCount), GL_FLOAT, s,
+                    vertices);
+    if (layout.normal >= 0)
+    {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, s, vertices + layout.normal);
+    }
+    else
+    {
+        glNormal3f(0, 0, 0);
+    }
+    if (layout.diffuse >= 0)
+    {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, vertices + layout.diffuse);
+    }
+    else
+    {
+        glColor4f(1, 1, 1, 1);
+    }
+    const UINT set = m_tss[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    if (set < layout.texCount)
+    {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(static_cast<GLint>(layout.texSize[set]), GL_FLOAT, s,
+                          vertices + layout.texOffset[set]);
+    }
+    if (indices)
+    {
+        glDrawElements(GlPrimitive(type), static_cast<GLsizei>(n), indexType, indices);
+    }
+    else
+    {
+        glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(n));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count)
+{
+    auto* vb = dynamic_cast<QxMemoryVertexBuffer*>(m_stream);
+    if (!vb || m_streamStride == 0)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    const std::uint64_t offset = static_cast<std::uint64_t>(startVertex) * m_streamStride;
+    if (offset >= vb->Length())
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return Draw(type, count, vb->Data() + offset, vb->Length() - static_cast<UINT>(offset),
+                m_streamStride, nullptr, 0, 0);
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
+                                       UINT count)
+{
+    auto* vb = dynamic_cast<QxMemoryVertexBuffer*>(m_stream);
+    auto* ib = dynamic_cast<QxMemoryIndexBuffer*>(m_indices);
+    if (!vb || !ib || m_streamStride == 0)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT size = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
+    const std::uint64_t indexOffset = static_cast<std::uint64_t>(startIndex) * size;
+    const std::uint64_t vertexOffset = static_cast<std::uint64_t>(m_baseVertex) * m_streamStride;
+    if (indexOffset >= ib->Length() || vertexOffset >= vb->Length())
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    return Draw(type, count, vb->Data() + vertexOffset,
+                vb->Length() - static_cast<UINT>(vertexOffset), m_streamStride,
+                ib->Data() + indexOffset, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                ib->Length() - static_cast<UINT>(indexOffset));
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
+{
+    const UINT n = QxD3DVertexCount(type, count);
+    return Draw(type, count, static_cast<const BYTE*>(data), n * stride, stride, nullptr, 0, 0);
+}
+
+HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                                         UINT count, const void* indices, D3DFORMAT indexFormat,
+                                         const void* data, UINT stride)
+{
+    if (!indices)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    const UINT n = QxD3DVertexCount(type, count);
+    return Draw(type, count, static_cast<const BYTE*>(data), (minIndex + numVertices) * stride,
+                stride, indices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, n * size);
+}
+} // namespace compat::d3d8
