@@ -75,7 +75,7 @@ public:
 
     HWND Hwnd() const { return reinterpret_cast<HWND>(window); }
 
-    bool Read() { return QxD3D8ReadBackBuffer(device, m_pixels, m_width, m_height); }
+    bool Read() { return compat::d3d8::ReadBackBuffer(device, m_pixels, m_width, m_height); }
 
     Rgba At(UINT x, UINT y) const
     {

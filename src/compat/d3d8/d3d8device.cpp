@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-namespace
-{
-QxD3D8WindowResolver g_resolver = nullptr;
-} // namespace
-
 namespace compat::d3d8
 {
+namespace
+{
+WindowResolver g_resolver = nullptr;
+} // namespace
+
 class GlDirect3D final : public compat::RefCounted<IDirect3D8>
 {
 public:
@@ -467,8 +467,7 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         return D3DERR_INVALIDCALL;
     }
     *device = nullptr;
-    SDL_Window* window =
-        QxD3D8ResolveWindow(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
+    SDL_Window* window = ResolveWindow(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
     {
         return D3DERR_INVALIDCALL;
@@ -500,17 +499,13 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     *device = created;
     return D3D_OK;
 }
-} // namespace compat::d3d8
 
-using compat::d3d8::GlDevice;
-using compat::d3d8::GlDirect3D;
-
-void QxD3D8SetWindowResolver(QxD3D8WindowResolver resolver)
+void SetWindowResolver(WindowResolver resolver)
 {
     g_resolver = resolver;
 }
 
-SDL_Window* QxD3D8ResolveWindow(HWND window)
+SDL_Window* ResolveWindow(HWND window)
 {
     if (g_resolver)
     {
@@ -519,12 +514,13 @@ SDL_Window* QxD3D8ResolveWindow(HWND window)
     return reinterpret_cast<SDL_Window*>(window);
 }
 
-bool QxD3D8ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgba, UINT& width,
-                          UINT& height)
+bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgba, UINT& width,
+                    UINT& height)
 {
     auto* gl = dynamic_cast<GlDevice*>(device);
     return gl && gl->ReadBack(rgba, width, height);
 }
+} // namespace compat::d3d8
 
 IDirect3D8* Direct3DCreate8(UINT)
 {
@@ -532,5 +528,5 @@ IDirect3D8* Direct3DCreate8(UINT)
     {
         return nullptr;
     }
-    return new GlDirect3D();
+    return new compat::d3d8::GlDirect3D();
 }

@@ -158,8 +158,8 @@ private:
     void ApplyRenderState(D3DRENDERSTATETYPE state);
     void ApplyViewport();
     void ApplyTransforms(bool pretransformed);
-    void ApplyLighting(const QxFvfLayout& layout);
-    void ApplyStage0(const QxFvfLayout& layout);
+    void ApplyLighting(const FvfLayout& layout);
+    void ApplyStage0(const FvfLayout& layout);
     void ApplyCombiner();
     bool CreateTargets();
     void DestroyTargets();

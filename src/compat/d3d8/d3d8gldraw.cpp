@@ -34,7 +34,7 @@ HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOO
     {
         return D3DERR_INVALIDCALL;
     }
-    *buffer = new QxMemoryVertexBuffer(length, usage, fvf, pool);
+    *buffer = new MemoryVertexBuffer(length, usage, fvf, pool);
     return D3D_OK;
 }
 
@@ -46,7 +46,7 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
     {
         return D3DERR_INVALIDCALL;
     }
-    *buffer = new QxMemoryIndexBuffer(length, usage, format, pool);
+    *buffer = new MemoryIndexBuffer(length, usage, format, pool);
     return D3D_OK;
 }
 
@@ -178,8 +178,8 @@ void GlDevice::ApplyTransforms(bool pretransformed)
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexBytes,
                        UINT stride, const void* indices, GLenum indexType, UINT indexBytes)
 {
-    const QxFvfLayout layout = QxD3DDecodeFvfForStride(m_fvf, stride);
-    const UINT n = QxD3DVertexCount(type, count);
+    const FvfLayout layout = DecodeFvfForStride(m_fvf, stride);
+    const UINT n = VertexCount(type, count);
     if (n == 0 || count == 0)
     {
         return count == 0 ? D3D_OK : D3DERR_INVALIDCALL;
@@ -273,7 +273,7 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count)
 {
-    auto* vb = dynamic_cast<QxMemoryVertexBuffer*>(m_stream);
+    auto* vb = dynamic_cast<MemoryVertexBuffer*>(m_stream);
     if (!vb || m_streamStride == 0)
     {
         return D3DERR_INVALIDCALL;
@@ -290,8 +290,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT co
 HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
                                        UINT count)
 {
-    auto* vb = dynamic_cast<QxMemoryVertexBuffer*>(m_stream);
-    auto* ib = dynamic_cast<QxMemoryIndexBuffer*>(m_indices);
+    auto* vb = dynamic_cast<MemoryVertexBuffer*>(m_stream);
+    auto* ib = dynamic_cast<MemoryIndexBuffer*>(m_indices);
     if (!vb || !ib || m_streamStride == 0)
     {
         return D3DERR_INVALIDCALL;
@@ -311,7 +311,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
 {
-    const UINT n = QxD3DVertexCount(type, count);
+    const UINT n = VertexCount(type, count);
     return Draw(type, count, static_cast<const BYTE*>(data), n * stride, stride, nullptr, 0, 0);
 }
 
@@ -324,7 +324,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
         return D3DERR_INVALIDCALL;
     }
     const UINT size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    const UINT n = QxD3DVertexCount(type, count);
+    const UINT n = VertexCount(type, count);
     return Draw(type, count, static_cast<const BYTE*>(data), (minIndex + numVertices) * stride,
                 stride, indices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, n * size);
 }

@@ -185,7 +185,7 @@ HRESULT GlDevice::GetLightEnable(DWORD index, BOOL* enable)
     return D3D_OK;
 }
 
-void GlDevice::ApplyLighting(const QxFvfLayout& layout)
+void GlDevice::ApplyLighting(const FvfLayout& layout)
 {
     const bool lit = m_rs[D3DRS_LIGHTING] != 0 && !layout.rhw;
     if (!lit)

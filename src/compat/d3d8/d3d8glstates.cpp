@@ -9,9 +9,42 @@ namespace
 {
 GLenum GlCompare(DWORD func)
 {
-    static const GLenum map[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return func <= 8 ? map[func] : GL_ALWAYS;
+    switch (func)
+    {
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
+    }
+}
+
+GLenum GlBlendEquation(DWORD op)
+{
+    switch (op)
+    {
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
+    }
 }
 
 GLenum GlBlend(DWORD factor)
@@ -121,7 +154,8 @@ void GlDevice::ResetStates()
     m_rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
     m_rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
     m_rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
-    m_rs[D3DRS_COLORWRITEENABLE] = 0xFu;
+    m_rs[D3DRS_COLORWRITEENABLE] = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
+                                   D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA;
     m_rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     for (UINT s = 0; s < kStages; ++s)
     {
@@ -273,15 +307,13 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state)
         glPointSize(std::max(BitsFloat(v), 1.0f));
         break;
     case D3DRS_COLORWRITEENABLE:
-        glColorMask((v & 1) != 0, (v & 2) != 0, (v & 4) != 0, (v & 8) != 0);
+        glColorMask((v & D3DCOLORWRITEENABLE_RED) != 0, (v & D3DCOLORWRITEENABLE_GREEN) != 0,
+                    (v & D3DCOLORWRITEENABLE_BLUE) != 0, (v & D3DCOLORWRITEENABLE_ALPHA) != 0);
         break;
     case D3DRS_BLENDOP:
         if (m_gl.BlendEquation)
         {
-            static const GLenum ops[] = {GL_FUNC_ADD,      GL_FUNC_ADD,
-                                         GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT,
-                                         GL_MIN,           GL_MAX};
-            m_gl.BlendEquation(v <= 5 ? ops[v] : GL_FUNC_ADD);
+            m_gl.BlendEquation(GlBlendEquation(v));
         }
         break;
     default:

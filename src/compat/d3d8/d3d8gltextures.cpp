@@ -9,7 +9,7 @@ namespace compat::d3d8
 namespace
 {
 // Uploads one level of a memory surface chain to the bound GL texture target.
-void UploadLevel(GLenum target, D3DFORMAT format, const QxSurfaceChain& chain, UINT level,
+void UploadLevel(GLenum target, D3DFORMAT format, const SurfaceChain& chain, UINT level,
                  bool allocate)
 {
     GlPixelFormat gl{};
@@ -39,23 +39,27 @@ struct SamplerState
 };
 
 // Lets the device find the GL name of any of its textures through the base interface.
-struct GlBindable
+class GlBindable
 {
+public:
     virtual GLenum Target() const = 0;
     virtual GLuint Name() const = 0;
     virtual bool HasMips() const = 0;
-    SamplerState sampler;
+    SamplerState& Sampler() { return m_sampler; }
 
 protected:
     ~GlBindable() = default;
+
+private:
+    SamplerState m_sampler;
 };
 
-class GlTexture final : public QxMemoryTexture, public GlBindable
+class GlTexture final : public MemoryTexture, public GlBindable
 {
 public:
     GlTexture(std::shared_ptr<GlContextLife> life, UINT width, UINT height, UINT levels,
               DWORD usage, D3DFORMAT format, D3DPOOL pool)
-        : QxMemoryTexture(width, height, levels, usage, format, pool), m_life(std::move(life))
+        : MemoryTexture(width, height, levels, usage, format, pool), m_life(std::move(life))
     {
         glGenTextures(1, &m_name);
         glBindTexture(GL_TEXTURE_2D, m_name);
@@ -95,12 +99,12 @@ private:
     GLuint m_name = 0;
 };
 
-class GlCubeTexture final : public QxMemoryCubeTexture, public GlBindable
+class GlCubeTexture final : public MemoryCubeTexture, public GlBindable
 {
 public:
     GlCubeTexture(std::shared_ptr<GlContextLife> life, UINT edge, UINT levels, DWORD usage,
                   D3DFORMAT format, D3DPOOL pool)
-        : QxMemoryCubeTexture(edge, levels, usage, format, pool), m_life(std::move(life))
+        : MemoryCubeTexture(edge, levels, usage, format, pool), m_life(std::move(life))
     {
         glGenTextures(1, &m_name);
         glBindTexture(GL_TEXTURE_CUBE_MAP, m_name);
@@ -264,7 +268,7 @@ HRESULT GlDevice::SetCurrentTexturePalette(UINT)
     return D3D_OK;
 }
 
-void GlDevice::ApplyStage0(const QxFvfLayout&)
+void GlDevice::ApplyStage0(const FvfLayout&)
 {
     const DWORD* t = m_tss[0];
     GlBindable* texture = BindableOf(m_textures[0]);
@@ -285,7 +289,7 @@ void GlDevice::ApplyStage0(const QxFvfLayout&)
     want.addressU = t[D3DTSS_ADDRESSU];
     want.addressV = t[D3DTSS_ADDRESSV];
     want.addressW = t[D3DTSS_ADDRESSW];
-    SamplerState& have = texture->sampler;
+    SamplerState& have = texture->Sampler();
     if (std::memcmp(&have, &want, sizeof want) != 0)
     {
         const bool linear = want.minFilter >= D3DTEXF_LINEAR;

@@ -79,7 +79,7 @@ protected:
         device->EndFrame();
         device->Render();
         UINT w = 0, h = 0;
-        ASSERT_TRUE(QxD3D8ReadBackBuffer(device->GetDevice(), pixels, w, h));
+        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
         width = w;
     }
     Rgb At(u32 x, u32 y) const
