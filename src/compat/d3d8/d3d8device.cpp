@@ -114,19 +114,10 @@ GlDevice::~GlDevice()
 {
     for (auto& t : m_textures)
     {
-        if (t)
-        {
-            t->Release();
-        }
+        Hold(t, nullptr);
     }
-    if (m_stream)
-    {
-        m_stream->Release();
-    }
-    if (m_indices)
-    {
-        m_indices->Release();
-    }
+    Hold(m_stream, nullptr);
+    Hold(m_indices, nullptr);
     SDL_GL_MakeCurrent(m_window, m_context);
     DestroyTargets();
     m_life->alive = false;

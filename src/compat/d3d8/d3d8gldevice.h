@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace compat::d3d8
@@ -80,6 +81,20 @@ inline D3DMATRIX Identity()
     D3DMATRIX m{};
     m._11 = m._22 = m._33 = m._44 = 1.0f;
     return m;
+}
+
+// Points a device slot at another object: the new one gains a reference, the old one loses its.
+template <class T> void Hold(T*& slot, std::type_identity_t<T>* next)
+{
+    if (next)
+    {
+        next->AddRef();
+    }
+    if (slot)
+    {
+        slot->Release();
+    }
+    slot = next;
 }
 
 class GlDirect3D;

@@ -112,30 +112,14 @@ HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, U
     {
         return D3DERR_INVALIDCALL;
     }
-    if (buffer)
-    {
-        buffer->AddRef();
-    }
-    if (m_stream)
-    {
-        m_stream->Release();
-    }
-    m_stream = buffer;
+    Hold(m_stream, buffer);
     m_streamStride = stride;
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
-    if (buffer)
-    {
-        buffer->AddRef();
-    }
-    if (m_indices)
-    {
-        m_indices->Release();
-    }
-    m_indices = buffer;
+    Hold(m_indices, buffer);
     m_baseVertex = baseVertexIndex;
     return D3D_OK;
 }

@@ -185,11 +185,7 @@ void GlDevice::ResetStates()
     }
     for (auto& t : m_textures)
     {
-        if (t)
-        {
-            t->Release();
-            t = nullptr;
-        }
+        Hold(t, nullptr);
     }
 
     glDisable(GL_DITHER);

@@ -210,15 +210,7 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     {
         return D3DERR_INVALIDCALL;
     }
-    if (texture)
-    {
-        texture->AddRef();
-    }
-    if (m_textures[stage])
-    {
-        m_textures[stage]->Release();
-    }
-    m_textures[stage] = texture;
+    Hold(m_textures[stage], texture);
     return D3D_OK;
 }
 
