@@ -135,7 +135,15 @@ void GlDevice::ApplyTransforms(bool pretransformed)
     const float vw = static_cast<float>(std::max<DWORD>(m_viewport.Width, 1));
     const float vh = static_cast<float>(std::max<DWORD>(m_viewport.Height, 1));
     // Clip depth 0..1 becomes GL's -1..1, and pixel centres move onto integer coordinates.
-    const GLfloat fix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / vw, -1.0f / vh, -1, 1};
+    // Centres then lie exactly on the edges of a rectangle with integer corners, and GL
+    // leaves such ties to the implementation: the picture also moves up and left by a
+    // sixty-fourth of a pixel (more than the vertex snapping grid, less than any sampling
+    // notices), so that the first row and column of an edge are filled and the last are not,
+    // as Direct3D's top-left rule has it.
+    constexpr float kTieBreak = 1.0f / 64.0f;
+    const float dx = (1.0f - 2.0f * kTieBreak) / vw;
+    const float dy = (1.0f - 2.0f * kTieBreak) / vh;
+    const GLfloat fix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, dx, -dy, -1, 1};
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(fix);
     if (pretransformed)

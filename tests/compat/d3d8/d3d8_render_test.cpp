@@ -1,5 +1,6 @@
 // Pictures rendered by the GL-backed device and read back: clearing, culling, depth range,
-// alpha test, blending, and a textured quad lit by one directional light.
+// alpha test, blending, a textured quad lit by one directional light, and which pixels a
+// rectangle fills.
 #include <support/render_gl_device.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace
 {
 using qxtest::GlDeviceWindow;
 using qxtest::Rgba;
+using qxtest::ScreenRect;
 
 struct ColourVertex
 {
@@ -201,6 +203,76 @@ TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
     dev->SetIndices(nullptr, 0);
     vb->Release();
     ib->Release();
+}
+
+// Pixel centres lie on integer coordinates and edges fill top-left, so a rectangle from
+// (x0, y0) to (x1, y1) fills columns x0 to x1 - 1 and rows y0 to y1 - 1, whether its corners
+// come pre-transformed or through the projection.
+TEST(D3D8Raster, RectanglesFillTopLeftWithPixelCentresOnIntegers)
+{
+    constexpr UINT kWidth = 160, kHeight = 120;
+    const struct
+    {
+        const char* name;
+        bool pretransformed;
+        float x0, y0, x1, y1;
+        ScreenRect filled;
+    } cases[] = {
+        {"pre-transformed", true, 100, 100, 110, 110, {100, 100, 110, 110}},
+        {"pre-transformed single pixel", true, 3, 7, 4, 8, {3, 7, 4, 8}},
+        {"pre-transformed to the screen's edges", true, 0, 0, 160, 120, {0, 0, 160, 120}},
+        {"pre-transformed between centres", true, 10.5f, 20.25f, 30.5f, 40.75f, {11, 21, 31, 41}},
+        {"projected", false, 100, 100, 110, 110, {100, 100, 110, 110}},
+        {"projected single pixel", false, 3, 7, 4, 8, {3, 7, 4, 8}},
+        {"projected between centres", false, 10.5f, 20.25f, 30.5f, 40.75f, {11, 21, 31, 41}},
+    };
+    GlDeviceWindow w;
+    ASSERT_TRUE(w.Open(kWidth, kHeight));
+    IDirect3DDevice8* dev = w.device;
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // Screen pixels through an orthographic projection, as the sprite drawing does it.
+    D3DMATRIX ortho{};
+    ortho._11 = 2.0f / kWidth;
+    ortho._22 = 2.0f / kHeight;
+    ortho._33 = 1.0f;
+    ortho._44 = 1.0f;
+    dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    for (const auto& c : cases)
+    {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        const D3DCOLOR white = 0xFFFFFFFF;
+        if (c.pretransformed)
+        {
+            struct V
+            {
+                float x, y, z, rhw;
+                D3DCOLOR colour;
+            };
+            const V v[4] = {{c.x0, c.y0, 0.5f, 1, white},
+                            {c.x1, c.y0, 0.5f, 1, white},
+                            {c.x0, c.y1, 0.5f, 1, white},
+                            {c.x1, c.y1, 0.5f, 1, white}};
+            dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+        }
+        else
+        {
+            const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+            const ColourVertex v[4] = {{c.x0 - cx, cy - c.y0, 0.5f, white},
+                                       {c.x1 - cx, cy - c.y0, 0.5f, white},
+                                       {c.x0 - cx, cy - c.y1, 0.5f, white},
+                                       {c.x1 - cx, cy - c.y1, 0.5f, white}};
+            dev->SetVertexShader(kColourFvf);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)),
+                      D3D_OK);
+        }
+        ASSERT_TRUE(w.Read());
+        EXPECT_EQ(qxtest::EdgeFaults(c.filled, kWidth, kHeight,
+                                     [&](int x, int y) { return w.At(x, y).r > 128; }),
+                  "")
+            << c.name;
+    }
 }
 
 TEST(D3D8Device, FullScreenKeepsTheRequestedBackBuffer)
