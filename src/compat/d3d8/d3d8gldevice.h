@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,11 @@ struct GlExtensions
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
     PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
 
     // False when an entry point the device cannot do without is missing.
     bool Load();
@@ -82,6 +88,57 @@ inline D3DMATRIX Identity()
     m._11 = m._22 = m._33 = m._44 = 1.0f;
     return m;
 }
+
+// A vertex or index buffer kept in a GL buffer object beside its memory copy. Lock writes the
+// copy; what an Unlock changed is sent to GL when a draw next uses the buffer.
+template <class Memory> class GlBuffer final : public Memory
+{
+public:
+    template <class... Args>
+    GlBuffer(std::shared_ptr<GlContextLife> life, const GlExtensions& gl, GLenum target,
+             Args... args);
+    ~GlBuffer() override;
+    // Sends what changed since the last call; the buffer is left bound to its target.
+    GLuint Upload();
+
+protected:
+    void OnBytesChanged(UINT offset, UINT size) override;
+
+private:
+    std::shared_ptr<GlContextLife> m_life;
+    const GlExtensions& m_gl; // the device's: used only while its context is alive
+    GLenum m_target;
+    GLuint m_name = 0;
+    UINT m_dirtyBegin = 0;
+    UINT m_dirtyEnd = 0;
+};
+using GlVertexBuffer = GlBuffer<MemoryVertexBuffer>;
+using GlIndexBuffer = GlBuffer<MemoryIndexBuffer>;
+
+// Where a draw's vertices or indices are read from: a GL buffer object, or client memory.
+struct DrawSource
+{
+    GLuint buffer = 0;
+    const BYTE* memory = nullptr;
+    std::size_t offset = 0;
+
+    // The address GL takes for the byte at offset + extra.
+    const void* At(std::size_t extra) const
+    {
+        return buffer ? reinterpret_cast<const void*>(offset + extra) : memory + offset + extra;
+    }
+};
+
+// The indices of an indexed draw, and how their range is found.
+struct IndexSource
+{
+    DrawSource at;
+    UINT size = 2;                             // bytes per index
+    UINT available = 0;                        // indices from the first one to the end of the data
+    const MemoryIndexBuffer* buffer = nullptr; // its kept ranges, from index first on
+    UINT first = 0;
+    const BYTE* memory = nullptr; // else the indices themselves, scanned
+};
 
 // Points a device slot at another object: the new one gains a reference, the old one loses its.
 template <class T> void Hold(T*& slot, std::type_identity_t<T>* next)
@@ -178,8 +235,8 @@ private:
     void ApplyCombiner();
     bool CreateTargets();
     void DestroyTargets();
-    HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexBytes,
-                 UINT stride, const void* indices, GLenum indexType, UINT indexBytes);
+    HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vertices, UINT vertexBytes,
+                 UINT stride, const IndexSource* indices);
 
     GlDirect3D* m_d3d;
     SDL_Window* m_window;

@@ -1,4 +1,4 @@
-// Vertex and index buffers, transforms and the draw calls.
+// Streams, transforms and the draw calls.
 #include <d3d8/d3d8gldevice.h>
 
 #include <algorithm>
@@ -26,29 +26,6 @@ GLenum GlPrimitive(D3DPRIMITIVETYPE type)
     }
 }
 } // namespace
-
-HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer8** buffer)
-{
-    if (!buffer || length == 0 || length > (1u << 28))
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *buffer = new MemoryVertexBuffer(length, usage, fvf, pool);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DIndexBuffer8** buffer)
-{
-    if (!buffer || length == 0 || length > (1u << 28) ||
-        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *buffer = new MemoryIndexBuffer(length, usage, format, pool);
-    return D3D_OK;
-}
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
@@ -167,8 +144,8 @@ void GlDevice::ApplyTransforms(bool pretransformed)
     glMatrixMode(GL_MODELVIEW);
 }
 
-HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexBytes,
-                       UINT stride, const void* indices, GLenum indexType, UINT indexBytes)
+HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vertices,
+                       UINT vertexBytes, UINT stride, const IndexSource* indices)
 {
     const FvfLayout layout = DecodeFvfForStride(m_fvf, stride);
     const UINT n = VertexCount(type, count);
@@ -176,36 +153,23 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
     {
         return count == 0 ? D3D_OK : D3DERR_INVALIDCALL;
     }
-    if (layout.positionCount == 0 || !vertices || stride < layout.stride)
+    if (layout.positionCount == 0 || (!vertices.buffer && !vertices.memory) ||
+        stride < layout.stride)
     {
         return D3DERR_INVALIDCALL;
     }
     const UINT available =
         vertexBytes < layout.stride ? 0 : (vertexBytes - layout.stride) / stride + 1;
+    IndexRange range{0, 0};
     if (indices)
     {
-        const UINT size = indexType == GL_UNSIGNED_INT ? 4 : 2;
-        if (static_cast<std::uint64_t>(n) * size > indexBytes)
+        if (n > indices->available)
         {
             return D3DERR_INVALIDCALL;
         }
-        UINT highest = 0;
-        for (UINT i = 0; i < n; ++i)
-        {
-            UINT index;
-            if (size == 4)
-            {
-                std::memcpy(&index, static_cast<const BYTE*>(indices) + 4 * i, 4);
-            }
-            else
-            {
-                std::uint16_t s;
-                std::memcpy(&s, static_cast<const BYTE*>(indices) + 2 * i, 2);
-                index = s;
-            }
-            highest = std::max(highest, index);
-        }
-        if (highest >= available)
+        range = indices->buffer ? indices->buffer->Range(indices->first, n)
+                                : ScanIndices(indices->memory, 0, n, indices->size);
+        if (range.highest >= available)
         {
             return D3DERR_INVALIDCALL;
         }
@@ -220,13 +184,14 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
     ApplyStage0(layout);
 
     const GLsizei s = static_cast<GLsizei>(stride);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, vertices.buffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(layout.rhw ? 3 : static_cast<GLint>(layout.positionCount), GL_FLOAT, s,
-                    vertices);
+                    vertices.At(0));
     if (layout.normal >= 0)
     {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, s, vertices + layout.normal);
+        glNormalPointer(GL_FLOAT, s, vertices.At(static_cast<std::size_t>(layout.normal)));
     }
     else
     {
@@ -235,7 +200,8 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
     if (layout.diffuse >= 0)
     {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, vertices + layout.diffuse);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s,
+                       vertices.At(static_cast<std::size_t>(layout.diffuse)));
     }
     else
     {
@@ -246,11 +212,15 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
     {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(static_cast<GLint>(layout.texSize[set]), GL_FLOAT, s,
-                          vertices + layout.texOffset[set]);
+                          vertices.At(static_cast<std::size_t>(layout.texOffset[set])));
     }
     if (indices)
     {
-        glDrawElements(GlPrimitive(type), static_cast<GLsizei>(n), indexType, indices);
+        m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->at.buffer);
+        glDrawRangeElements(GlPrimitive(type), range.lowest, range.highest, static_cast<GLsizei>(n),
+                            indices->size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                            indices->at.At(0));
+        m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     else
     {
@@ -260,8 +230,29 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, 
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
+
+namespace
+{
+// The vertices of the stream from a byte offset on: its GL buffer when it has one, else the
+// memory copy.
+DrawSource StreamSource(MemoryVertexBuffer& vb, std::size_t offset)
+{
+    DrawSource source;
+    source.offset = offset;
+    if (auto* gl = dynamic_cast<GlVertexBuffer*>(&vb))
+    {
+        source.buffer = gl->Upload();
+    }
+    else
+    {
+        source.memory = vb.Data();
+    }
+    return source;
+}
+} // namespace
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count)
 {
@@ -275,8 +266,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT co
     {
         return D3DERR_INVALIDCALL;
     }
-    return Draw(type, count, vb->Data() + offset, vb->Length() - static_cast<UINT>(offset),
-                m_streamStride, nullptr, 0, 0);
+    return Draw(type, count, StreamSource(*vb, offset), vb->Length() - static_cast<UINT>(offset),
+                m_streamStride, nullptr);
 }
 
 HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
@@ -288,23 +279,35 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
     {
         return D3DERR_INVALIDCALL;
     }
-    const UINT size = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
-    const std::uint64_t indexOffset = static_cast<std::uint64_t>(startIndex) * size;
     const std::uint64_t vertexOffset = static_cast<std::uint64_t>(m_baseVertex) * m_streamStride;
-    if (indexOffset >= ib->Length() || vertexOffset >= vb->Length())
+    if (startIndex >= ib->IndexCount() || vertexOffset >= vb->Length())
     {
         return D3DERR_INVALIDCALL;
     }
-    return Draw(type, count, vb->Data() + vertexOffset,
-                vb->Length() - static_cast<UINT>(vertexOffset), m_streamStride,
-                ib->Data() + indexOffset, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                ib->Length() - static_cast<UINT>(indexOffset));
+    IndexSource indices;
+    indices.size = ib->IndexSize();
+    indices.available = ib->IndexCount() - startIndex;
+    indices.buffer = ib;
+    indices.first = startIndex;
+    indices.at.offset = static_cast<std::size_t>(startIndex) * indices.size;
+    if (auto* gl = dynamic_cast<GlIndexBuffer*>(ib))
+    {
+        indices.at.buffer = gl->Upload();
+    }
+    else
+    {
+        indices.at.memory = ib->Data();
+    }
+    return Draw(type, count, StreamSource(*vb, vertexOffset),
+                vb->Length() - static_cast<UINT>(vertexOffset), m_streamStride, &indices);
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
 {
     const UINT n = VertexCount(type, count);
-    return Draw(type, count, static_cast<const BYTE*>(data), n * stride, stride, nullptr, 0, 0);
+    DrawSource vertices;
+    vertices.memory = static_cast<const BYTE*>(data);
+    return Draw(type, count, vertices, n * stride, stride, nullptr);
 }
 
 HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
@@ -315,9 +318,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
     {
         return D3DERR_INVALIDCALL;
     }
-    const UINT size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    const UINT n = VertexCount(type, count);
-    return Draw(type, count, static_cast<const BYTE*>(data), (minIndex + numVertices) * stride,
-                stride, indices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, n * size);
+    DrawSource vertices;
+    vertices.memory = static_cast<const BYTE*>(data);
+    IndexSource source;
+    source.size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    source.available = VertexCount(type, count);
+    source.memory = static_cast<const BYTE*>(indices);
+    source.at.memory = source.memory;
+    return Draw(type, count, vertices, (minIndex + numVertices) * stride, stride, &source);
 }
 } // namespace compat::d3d8

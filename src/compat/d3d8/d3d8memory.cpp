@@ -380,6 +380,8 @@ HRESULT MemoryBuffer<Interface>::Lock(UINT offset, UINT size, BYTE** data, DWORD
     }
     *data = m_data.data() + offset;
     m_locked = true;
+    m_lockOffset = offset;
+    m_lockSize = size != 0 ? size : static_cast<UINT>(m_data.size()) - offset;
     return D3D_OK;
 }
 
@@ -390,6 +392,10 @@ template <class Interface> HRESULT MemoryBuffer<Interface>::Unlock()
         return D3DERR_INVALIDCALL;
     }
     m_locked = false;
+    if (m_lockSize != 0)
+    {
+        OnBytesChanged(m_lockOffset, m_lockSize);
+    }
     return D3D_OK;
 }
 
@@ -412,8 +418,75 @@ HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 }
 
 MemoryIndexBuffer::MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : MemoryBuffer(length, usage, pool), m_format(format)
+    : MemoryBuffer(length, usage, pool), m_format(format),
+      m_blocks((IndexCount() + kBlock - 1) / kBlock, IndexRange{0, 0})
 {
+}
+
+IndexRange ScanIndices(const BYTE* data, UINT first, UINT count, UINT size)
+{
+    IndexRange range{0xFFFFFFFFu, 0};
+    for (UINT i = first; i < first + count; ++i)
+    {
+        UINT index;
+        if (size == 4)
+        {
+            std::memcpy(&index, data + 4 * static_cast<size_t>(i), 4);
+        }
+        else
+        {
+            std::uint16_t s;
+            std::memcpy(&s, data + 2 * static_cast<size_t>(i), 2);
+            index = s;
+        }
+        range.lowest = std::min(range.lowest, index);
+        range.highest = std::max(range.highest, index);
+    }
+    return range;
+}
+
+IndexRange MemoryIndexBuffer::Range(UINT first, UINT count) const
+{
+    IndexRange range{0xFFFFFFFFu, 0};
+    auto take = [&range](IndexRange r)
+    {
+        range.lowest = std::min(range.lowest, r.lowest);
+        range.highest = std::max(range.highest, r.highest);
+    };
+    const UINT end = first + count;
+    for (UINT i = first; i < end;)
+    {
+        const UINT block = i / kBlock;
+        const UINT blockEnd = std::min((block + 1) * kBlock, IndexCount());
+        if (i == block * kBlock && end >= blockEnd)
+        {
+            take(m_blocks[block]);
+            i = blockEnd;
+        }
+        else
+        {
+            const UINT stop = std::min(end, blockEnd);
+            take(ScanIndices(Data(), i, stop - i, IndexSize()));
+            i = stop;
+        }
+    }
+    return range;
+}
+
+void MemoryIndexBuffer::OnBytesChanged(UINT offset, UINT size)
+{
+    const UINT first = offset / IndexSize();
+    const UINT last = std::min((offset + size - 1) / IndexSize(), IndexCount() - 1);
+    if (first >= IndexCount())
+    {
+        return;
+    }
+    for (UINT block = first / kBlock; block <= last / kBlock; ++block)
+    {
+        const UINT start = block * kBlock;
+        m_blocks[block] =
+            ScanIndices(Data(), start, std::min(kBlock, IndexCount() - start), IndexSize());
+    }
 }
 
 HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

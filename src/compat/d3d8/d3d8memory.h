@@ -108,11 +108,17 @@ protected:
         : m_data(length, 0), m_usage(usage), m_pool(pool)
     {
     }
+    // Unlock tells which bytes the lock handed out: they may have been written.
+    virtual void OnBytesChanged(UINT, UINT) {}
 
     std::vector<BYTE> m_data;
     DWORD m_usage;
     D3DPOOL m_pool;
     bool m_locked = false;
+
+private:
+    UINT m_lockOffset = 0;
+    UINT m_lockSize = 0;
 };
 
 class MemoryVertexBuffer : public MemoryBuffer<IDirect3DVertexBuffer8>
@@ -126,6 +132,16 @@ private:
     DWORD m_fvf;
 };
 
+// The smallest and the largest of a run of indices.
+struct IndexRange
+{
+    UINT lowest;
+    UINT highest;
+};
+
+// Reads count 2- or 4-byte indices from first on and gives their range.
+IndexRange ScanIndices(const BYTE* data, UINT first, UINT count, UINT size);
+
 class MemoryIndexBuffer : public MemoryBuffer<IDirect3DIndexBuffer8>
 {
 public:
@@ -133,9 +149,21 @@ public:
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     D3DFORMAT Format() const { return m_format; }
+    UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
+    UINT IndexCount() const { return Length() / IndexSize(); }
+    // The range of count indices from first on (both within IndexCount()). The ranges of
+    // blocks of indices are kept as the buffer is unlocked, so that a draw reads its own
+    // indices only at the two ends of its run.
+    IndexRange Range(UINT first, UINT count) const;
+
+protected:
+    void OnBytesChanged(UINT offset, UINT size) override;
 
 private:
+    static constexpr UINT kBlock = 256;
+
     D3DFORMAT m_format;
+    std::vector<IndexRange> m_blocks;
 };
 
 // Vertex layout decoded from a flexible vertex format code.

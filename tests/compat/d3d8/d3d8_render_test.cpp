@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -45,8 +48,48 @@ protected:
         return w.At(x, y);
     }
 
+    // Managed vertex and index buffers holding these, set as the device's stream and indices.
+    void Buffers(std::initializer_list<ColourVertex> vertices,
+                 std::initializer_list<std::uint16_t> indices, UINT baseVertex)
+    {
+        ASSERT_EQ(dev->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(ColourVertex)),
+                                          0, kColourFvf, D3DPOOL_MANAGED, &vb),
+                  D3D_OK);
+        ASSERT_EQ(dev->CreateIndexBuffer(static_cast<UINT>(2 * indices.size()), D3DUSAGE_WRITEONLY,
+                                         D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
+                  D3D_OK);
+        BYTE* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+        std::memcpy(p, vertices.begin(), vertices.size() * sizeof(ColourVertex));
+        vb->Unlock();
+        ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+        std::memcpy(p, indices.begin(), 2 * indices.size());
+        ib->Unlock();
+        dev->SetStreamSource(0, vb, sizeof(ColourVertex));
+        dev->SetIndices(ib, baseVertex);
+    }
+
+    void TearDown() override
+    {
+        if (dev)
+        {
+            dev->SetStreamSource(0, nullptr, 0);
+            dev->SetIndices(nullptr, 0);
+        }
+        if (vb)
+        {
+            vb->Release();
+        }
+        if (ib)
+        {
+            ib->Release();
+        }
+    }
+
     GlDeviceWindow w;
     IDirect3DDevice8* dev = nullptr;
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
 };
 
 TEST_F(D3D8Render, ClearUsesTheArgbColourWord)
@@ -170,39 +213,62 @@ TEST_F(D3D8Render, TexturedQuadLitByOneDirectionalLight)
 
 TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
 {
-    IDirect3DVertexBuffer8* vb = nullptr;
-    IDirect3DIndexBuffer8* ib = nullptr;
-    ASSERT_EQ(
-        dev->CreateVertexBuffer(5 * sizeof(ColourVertex), 0, kColourFvf, D3DPOOL_MANAGED, &vb),
-        D3D_OK);
-    ASSERT_EQ(
-        dev->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
-        D3D_OK);
-    BYTE* p = nullptr;
-    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
-    const ColourVertex v[5] = {{9, 9, 9, 0},
-                               {-1, 1, 0.5f, 0xFF00FFFF},
-                               {1, 1, 0.5f, 0xFF00FFFF},
-                               {-1, -1, 0.5f, 0xFF00FFFF},
-                               {1, -1, 0.5f, 0xFF00FFFF}};
-    std::memcpy(p, v, sizeof v);
-    vb->Unlock();
-    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
-    const std::uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
-    std::memcpy(p, idx, sizeof idx);
-    ib->Unlock();
-    dev->SetStreamSource(0, vb, sizeof(ColourVertex));
-    dev->SetIndices(ib, 1); // base vertex skips the stray first vertex
+    // The base vertex skips the stray first vertex.
+    Buffers({{9, 9, 9, 0},
+             {-1, 1, 0.5f, 0xFF00FFFF},
+             {1, 1, 0.5f, 0xFF00FFFF},
+             {-1, -1, 0.5f, 0xFF00FFFF},
+             {1, -1, 0.5f, 0xFF00FFFF}},
+            {0, 1, 2, 2, 1, 3}, 1);
     ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
     EXPECT_TRUE(GlDeviceWindow::Near(Pixel(32, 32), {0, 255, 255, 255}));
     // Indices that reach past the buffer are refused rather than read.
     dev->SetIndices(ib, 2);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
-    dev->SetStreamSource(0, nullptr, 0);
-    dev->SetIndices(nullptr, 0);
-    vb->Release();
-    ib->Release();
+}
+
+TEST_F(D3D8Render, BufferWritesReachTheNextDraw)
+{
+    Buffers({{-1, 1, 0.5f, 0xFF00FFFF},
+             {1, 1, 0.5f, 0xFF00FFFF},
+             {-1, -1, 0.5f, 0xFF00FFFF},
+             {1, -1, 0.5f, 0xFF00FFFF}},
+            {0, 1, 2, 2, 1, 3}, 0);
+    BYTE* p = nullptr;
+    auto writeIndices = [&](UINT first, std::initializer_list<std::uint16_t> values)
+    {
+        ASSERT_EQ(ib->Lock(2 * first, static_cast<UINT>(2 * values.size()), &p, 0), D3D_OK);
+        std::memcpy(p, values.begin(), 2 * values.size());
+        ib->Unlock();
+    };
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(8, 8), {0, 255, 255, 255}));
+
+    // Each vertex recoloured under a lock of its own: all four locks reach the draw.
+    for (UINT i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(vb->Lock(i * sizeof(ColourVertex), sizeof(ColourVertex), &p, 0), D3D_OK);
+        const D3DCOLOR yellow = 0xFFFFFF00;
+        std::memcpy(p + offsetof(ColourVertex, colour), &yellow, 4);
+        vb->Unlock();
+    }
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    for (auto [x, y] : {std::pair{2u, 2u}, std::pair{61u, 2u}, std::pair{2u, 61u},
+                        std::pair{61u, 61u}, std::pair{32u, 32u}})
+    {
+        EXPECT_TRUE(GlDeviceWindow::Near(Pixel(x, y), {255, 255, 0, 255})) << x << "," << y;
+    }
+
+    // An index past the four vertices refuses the draws that reach it, and only those.
+    writeIndices(5, {4});
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1), D3D_OK);
+    writeIndices(5, {3});
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2), D3DERR_INVALIDCALL)
+        << "more indices than the buffer holds";
 }
 
 // Pixel centres lie on integer coordinates and edges fill top-left, so a rectangle from
