@@ -1,6 +1,7 @@
-// The Direct3D 8 object and device over an OpenGL compatibility context.
-// Fixed-function only. Direct3D's conventions are kept: row-vector matrices, clip depth 0..1,
-// pixel centres on integer coordinates, clockwise front faces, and its default states.
+// The Direct3D 8 object, and the device's core over an OpenGL compatibility context: set-up,
+// its own back buffer, clear, viewport and present. Fixed-function only; Direct3D's conventions
+// are kept: row-vector matrices, clip depth 0..1, pixel centres on integer coordinates,
+// clockwise front faces, and its default states.
 #include <d3d8/d3d8gl.h>
 #include <d3d8/d3d8gldevice.h>
 
