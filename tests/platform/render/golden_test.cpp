@@ -293,14 +293,13 @@ TEST_F(Golden, AlphaTestAndDepthThroughAShaderGroup)
     const u32 ib = pool->CreateIndexBuffer(24, indices);
     ASSERT_NE(vb, 0u);
     ASSERT_NE(ib, 0u);
-    PDXShaderStage stage;
+    PDXShader shader;
+    shader.SetStageCount(1);
+    PDXShaderStage& stage = shader.stages[0];
     stage.alphaTestOn = 1;
     stage.alphaFunction = 5; // greater
     stage.alphaReference = 128;
     stage.cullMode = 1;
-    PDXShader shader;
-    shader.stageCount = 1;
-    shader.stages = &stage;
     PDXShader* shaders[1] = {&shader};
     PDXShaderTable table{1, shaders};
     const u32 groups[12] = {0, 0, 2, 0, 6, 2, 0, 12, 2, 0, 18, 2};

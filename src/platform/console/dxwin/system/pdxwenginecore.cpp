@@ -14,6 +14,7 @@
 #include "prtmovieplayer.h"
 #include "prtrenderdevice.h"
 #include "prtresource.h"
+#include "prtshadermanager.h"
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
 #include "system/pdxbufferpool.h"
@@ -76,8 +77,12 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(nullptr)); };
     f.createTextureManager = []
     { return static_cast<PRTResourceManager*>(Make<PDXWTextureManager>()); };
-    f.createShaderManager = Nothing;
-    f.deleteShaderManager = Nothing;
+    f.createShaderManager = [] { g_shaderManager = Make<PRTShaderManager>(); };
+    f.deleteShaderManager = []
+    {
+        delete g_shaderManager;
+        g_shaderManager = nullptr;
+    };
     f.createSoundSystem = [] { return static_cast<PRTSoundSystem*>(Make<PDXWSoundSystem>()); };
     f.createMoviePlayer = [] { return static_cast<PRTMoviePlayer*>(Make<PDXWMoviePlayer>()); };
     f.createRenderDevice = [] { return static_cast<PRTRenderDevice*>(Make<PDXRenderDevice>()); };
