@@ -18,6 +18,7 @@
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
 #include "system/pdxbufferpool.h"
+#include "system/pdxmodel.h"
 #include "system/pdxrenderdevice.h"
 
 #include <fmod/fmod.h>
@@ -72,9 +73,8 @@ void PDXWSetApplicationMaker(PDXWApplicationMaker make)
 PDXWEngineFactory PDXWDefaultEngineFactory()
 {
     PDXWEngineFactory f{};
-    // The model objects come from the model layer; until it is in, no model loads.
     f.createModelManager = []
-    { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(nullptr)); };
+    { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(PDXCreateModel)); };
     f.createTextureManager = []
     { return static_cast<PRTResourceManager*>(Make<PDXWTextureManager>()); };
     f.createShaderManager = [] { g_shaderManager = Make<PRTShaderManager>(); };
