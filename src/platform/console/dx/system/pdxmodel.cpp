@@ -303,30 +303,15 @@ bool PDXModel::UploadBuffers()
         m_vertexCountA != 0 || m_indexCountA != 0 || m_vertexCountB != 0 || m_indexCountB != 0;
     if (needed && pool == nullptr)
         return false;
-    if (m_vertexCountA != 0)
-    {
-        m_vertexSlotA = pool->CreateVertexBuffer(m_vertexCountA, m_vertexFormatA, m_verticesA);
-        if (m_vertexSlotA == 0)
-            return false;
-    }
-    if (m_indexCountA != 0)
-    {
-        m_indexSlotA = pool->CreateIndexBuffer(m_indexCountA, m_indicesA);
-        if (m_indexSlotA == 0)
-            return false;
-    }
-    if (m_vertexCountB != 0)
-    {
-        m_vertexSlotB = pool->CreateVertexBuffer(m_vertexCountB, m_vertexFormatB, m_verticesB);
-        if (m_vertexSlotB == 0)
-            return false;
-    }
-    if (m_indexCountB != 0)
-    {
-        m_indexSlotB = pool->CreateIndexBuffer(m_indexCountB, m_indicesB);
-        if (m_indexSlotB == 0)
-            return false;
-    }
+    const auto vertices = [pool](u32& slot, u32 count, u32 format, const u8* data)
+    { return count == 0 || (slot = pool->CreateVertexBuffer(count, format, data)) != 0; };
+    const auto indices = [pool](u32& slot, u32 count, const u16* data)
+    { return count == 0 || (slot = pool->CreateIndexBuffer(count, data)) != 0; };
+    if (!vertices(m_vertexSlotA, m_vertexCountA, m_vertexFormatA, m_verticesA) ||
+        !indices(m_indexSlotA, m_indexCountA, m_indicesA) ||
+        !vertices(m_vertexSlotB, m_vertexCountB, m_vertexFormatB, m_verticesB) ||
+        !indices(m_indexSlotB, m_indexCountB, m_indicesB))
+        return false;
     // The geometry lives in the pool from now on.
     FreeTracked(m_verticesA);
     FreeTracked(m_indicesA);
