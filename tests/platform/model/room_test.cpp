@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -53,11 +54,13 @@ TEST(RoomModels, GeneratedLoadedAndDrawnWithTheirShaders)
         PRTShaderManager shaders;
         PRTCList list(RTCL_MEMORY_PAGED_8K);
         u32 groups = 0;
+        std::vector<u32> handles;
         for (const char* name : kModels)
         {
             const std::string path = std::string("/qx/models/") + name + ".rtm";
             const u32 handle = models.LoadByName(path.c_str());
             ASSERT_NE(handle, 0u) << name;
+            handles.push_back(handle);
             auto* model = dynamic_cast<PDXModel*>(models.Get(handle));
             ASSERT_NE(model, nullptr);
             EXPECT_EQ(model->m_flags, 0x11u) << name;
@@ -87,6 +90,8 @@ TEST(RoomModels, GeneratedLoadedAndDrawnWithTheirShaders)
         dev->Clear();
         PDXRenderDevice::ExecuteFrameList(&list, 1);
         EXPECT_EQ(dev->Count("DRAWIDX"), groups);
+        for (u32 handle : handles)
+            models.Release(handle);
     }
     g_bufferPool = nullptr;
     pool.reset();
