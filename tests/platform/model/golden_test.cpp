@@ -134,7 +134,7 @@ protected:
         device->EndFrame();
         device->Render();
         UINT w = 0, h = 0;
-        ASSERT_TRUE(QxD3D8ReadBackBuffer(device->GetDevice(), pixels, w, h));
+        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
         width = w;
     }
     Rgb At(u32 x, u32 y) const
@@ -179,8 +179,6 @@ TEST_F(ModelGolden, TopAndBottomEdgesFollowTheFillRule)
     const Rgb clear{128, 128, 128};
     // y from 0.5 to -0.5 maps to rows 120 to 360; pixel centres on the top edge are inside,
     // on the bottom edge outside: rows 120 to 359.
-    if (At(200, 120) == clear && At(200, 360) != clear && At(200, 121) != clear)
-        GTEST_SKIP() << "the GL device draws one row low (its pixel-centre fault is being mended)";
     EXPECT_EQ(At(200, 119), clear);
     EXPECT_NE(At(200, 120), clear);
     EXPECT_NE(At(400, 359), clear);

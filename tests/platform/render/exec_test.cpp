@@ -302,7 +302,7 @@ TEST_F(Executors, ATextureDeletedBetweenFramesIsNotDrawnByTheNextFrame)
     EXPECT_EQ(dev->Count("DRAWUP"), 1u);
     for (u32 i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(PDXDefaultShader(i)->stages[0].texture, nullptr) << i;
+        EXPECT_EQ(PDXDefaultShader(i)->stages[0].units[0].texture, nullptr) << i;
     }
 }
 

@@ -325,3 +325,33 @@ TEST(ShaderStages, NextStageWalksAndDefaultsExist)
     EXPECT_EQ(PRTShader::Default(0), nullptr);
 }
 } // namespace
+
+TEST(ShaderManagerEntitySource, EntitiesReachTheManagerWhileItExists)
+{
+    ASSERT_EQ(g_entityShaderSource, nullptr);
+    qxtest::TempDir dir;
+    qxtest::ScopedCurrentDir cwd(dir.path());
+    ASSERT_TRUE(dir.Write("scene.ash", "a\n{\n{\n}\n}\nb\n{\n{\n}\n}\n"));
+    {
+        PRTShaderManager manager;
+        ASSERT_NE(g_entityShaderSource, nullptr);
+        PRTEntityShaderSource* source = g_entityShaderSource;
+        {
+            PRTShaderManager second;
+            EXPECT_EQ(g_entityShaderSource, source) << "the first manager keeps the hook";
+        }
+        EXPECT_EQ(g_entityShaderSource, source);
+
+        PArray<PString> names;
+        names.Append(PString("b"));
+        names.Append(PString("a"));
+        PRTShader** shaders = source->GetShaderSet("scene.ash", names);
+        ASSERT_NE(shaders, nullptr);
+        ASSERT_NE(shaders[0], nullptr);
+        EXPECT_STREQ(shaders[0]->name.CStr(), "b");
+        shaders[1]->sort = 0x30;
+        EXPECT_EQ(source->GetSort(shaders[1]), 0x30u);
+        EXPECT_EQ(source->GetNormalMap(shaders[0]), nullptr);
+    }
+    EXPECT_EQ(g_entityShaderSource, nullptr);
+}

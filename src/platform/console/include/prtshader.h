@@ -182,6 +182,10 @@ public:
     {
         return index < m_slotCount ? &m_slots[index] : nullptr;
     }
+    const PRTShaderTextureSlot* Slot(u32 index) const
+    {
+        return index < m_slotCount ? &m_slots[index] : nullptr;
+    }
     u32 SlotCount() const { return m_slotCount; }
     u32 NormalMapSlot() const { return m_normalMapSlot; }
 

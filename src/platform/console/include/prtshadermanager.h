@@ -4,6 +4,7 @@
 
 #include "parray.h"
 #include "phashtable.h"
+#include "prtentityshaders.h"
 #include "prtshader.h"
 #include "pstring.h"
 #include "ptypes.h"
@@ -21,7 +22,8 @@ public:
 
     using ShaderTable = PHashTable<PString, PRTShader*>;
 
-    PRTShaderManager() = default;
+    // Installs the manager as the entities' shader source while none is installed.
+    PRTShaderManager();
     PRTShaderManager(const PRTShaderManager&) = delete;
     PRTShaderManager& operator=(const PRTShaderManager&) = delete;
     virtual ~PRTShaderManager();
@@ -54,6 +56,7 @@ private:
     static bool Register(Programs& table, u32 size, const char* name, u32 index, u32 handle);
     static const u32* Find(const Programs& table, const char* name);
 
+    std::unique_ptr<PRTEntityShaderSource> m_entitySource;
     std::vector<PRTShader*> m_resolved;
     std::vector<PRTShader*> m_parsed;
     Programs m_vertexPrograms;

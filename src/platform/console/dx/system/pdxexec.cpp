@@ -345,7 +345,8 @@ void PDXExec::ResetFrameStates()
         {
             for (u32 k = 0; k < shader->stageCount; ++k)
             {
-                shader->stages[k].texture = nullptr;
+                for (auto& unit : shader->stages[k].units)
+                    unit.texture = nullptr;
             }
         }
     }

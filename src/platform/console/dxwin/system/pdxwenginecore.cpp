@@ -41,8 +41,6 @@ template <typename T> T* Make()
     return new (std::nothrow) T;
 }
 
-void Nothing() {}
-
 PDXWApplicationMaker g_applicationMaker = nullptr;
 
 PRTApplication* MakeApplication()
@@ -73,8 +71,10 @@ void PDXWSetApplicationMaker(PDXWApplicationMaker make)
 PDXWEngineFactory PDXWDefaultEngineFactory()
 {
     PDXWEngineFactory f{};
-    f.createModelManager = []
-    { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(PDXCreateModel)); };
+    f.createModelManager = [] {
+        return static_cast<PRTResourceManager*>(new (std::nothrow)
+                                                    PDXWModelManager(PDXCreateModel));
+    };
     f.createTextureManager = []
     { return static_cast<PRTResourceManager*>(Make<PDXWTextureManager>()); };
     f.createShaderManager = [] { g_shaderManager = Make<PRTShaderManager>(); };

@@ -21,10 +21,47 @@ const char* AfterLastSlash(const char* path)
     const char* slash = std::strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
 }
+// What model entities ask of the shaders: their sets, sort values, normal maps and sizes.
+class ManagerShaderSource final : public PRTEntityShaderSource
+{
+public:
+    explicit ManagerShaderSource(PRTShaderManager& manager) : m_manager(manager) {}
+
+    PRTShader** GetShaderSet(const char* file, const PArray<PString>& names) override
+    {
+        PRTShaderSet* set = m_manager.GetShaderSet(file, names);
+        return set != nullptr ? set->shaders : nullptr;
+    }
+    u32 GetSort(const PRTShader* shader) override { return shader->sort; }
+    const void* GetNormalMap(const PRTShader* shader) override
+    {
+        const PRTShaderTextureSlot* slot = shader->Slot(shader->NormalMapSlot());
+        return slot != nullptr ? slot->texture : nullptr;
+    }
+    void GetBaseTextureSize(const PRTShader* shader, f32& width, f32& height) override
+    {
+        width = shader->baseTextureSize[0];
+        height = shader->baseTextureSize[1];
+    }
+
+private:
+    PRTShaderManager& m_manager;
+};
 } // namespace
+
+PRTShaderManager::PRTShaderManager()
+{
+    if (g_entityShaderSource == nullptr)
+    {
+        m_entitySource = std::make_unique<ManagerShaderSource>(*this);
+        g_entityShaderSource = m_entitySource.get();
+    }
+}
 
 PRTShaderManager::~PRTShaderManager()
 {
+    if (m_entitySource && g_entityShaderSource == m_entitySource.get())
+        g_entityShaderSource = nullptr;
     for (PRTShader* shader : m_parsed)
         delete shader;
     PString key;
