@@ -3,6 +3,7 @@
 
 #include "pdxwapplication.h"
 #include "pdxwfilehooks.h"
+#include "pdxwfont.h"
 #include "pdxwinputmanager.h"
 #include "pdxwmovieplayer.h"
 #include "pdxwresourcemanager.h"
@@ -89,7 +90,7 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     f.createBufferPool = CreateBufferPool;
     f.deleteBufferPool = DeleteBufferPool;
     f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
-    f.createFont = [] { return static_cast<PRTFont*>(nullptr); };
+    f.createFont = [] { return static_cast<PRTFont*>(Make<PDXWFont>()); };
     f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
     f.viewportWindow = [](PRTViewport* viewport)
     {
