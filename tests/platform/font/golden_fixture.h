@@ -39,19 +39,6 @@ inline bool Near(Rgb got, Rgb want, int tolerance)
            std::abs(got.b - want.b) <= tolerance;
 }
 
-// PENDING GL DEVICE FIX: the GL device still fills a quad's rows y0 + 1 to y1, where Direct3D
-// fills y0 to y1 - 1 (columns are right); a change to the device is mending that. Until it is
-// in, checks accept either answer on a quad's top and bottom rows, and on no other pixel. Set
-// this to false once the device follows Direct3D's rule.
-constexpr bool EDGE_ROWS_PENDING_GL_FIX = true;
-
-// Whether a pixel of the given row may show either of two answers: the row is a quad's top
-// (y0) or the row below it (y1) while the fix is pending.
-inline bool EitherOnEdgeRow(int row, int y0, int y1)
-{
-    return EDGE_ROWS_PENDING_GL_FIX && (row == y0 || row == y1);
-}
-
 // The run folder with what make-fonts and make-ui write, made once for the test binary.
 class SampleData
 {
@@ -122,7 +109,7 @@ protected:
         m_device->EndFrame();
         m_device->Render();
         UINT w = 0, h = 0;
-        ASSERT_TRUE(QxD3D8ReadBackBuffer(m_device->GetDevice(), m_pixels, w, h));
+        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(m_device->GetDevice(), m_pixels, w, h));
         m_width = w;
     }
     Rgb At(int x, int y) const

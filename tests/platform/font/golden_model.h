@@ -77,18 +77,13 @@ class Model
 {
 public:
     explicit Model(Rgb clear)
-        : m_direct(640 * 480, {float(clear.r), float(clear.g), float(clear.b), 255}),
-          m_pendingGl(m_direct), m_edge(480, false)
+        : m_direct(640 * 480, {float(clear.r), float(clear.g), float(clear.b), 255})
     {
     }
 
     void Quad(const QuadSpec& q, int textureWidth = 1, int textureHeight = 1)
     {
         Draw(q, textureWidth, textureHeight, m_direct, q.y0, q.y1);
-        Draw(q, textureWidth, textureHeight, m_pendingGl, q.y0 + 1, q.y1 + 1);
-        for (int row : {q.y0, q.y1})
-            if (row >= 0 && row < 480)
-                m_edge[row] = true;
     }
 
     // A line by the layout rules (scale 1, spacing 4) in the Direct3D font's texel corners;
@@ -118,9 +113,10 @@ public:
     Rgb Want(int x, int y) const { return Round(m_direct[y * 640 + x]); }
 
     // Pixels of the rectangle that differ from the model by more than the tolerance; the first
-    // few are reported.
+    // few are reported. The tolerance covers llvmpipe's filtering and the device's 1/64-pixel
+    // nudge of geometry, which moves filtered texel samples by a few levels.
     int Compare(const std::function<Rgb(int, int)>& got, int x0, int y0, int x1, int y1,
-                int tolerance = 4) const
+                int tolerance = 8) const
     {
         int wrong = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, 480); ++y)
@@ -128,10 +124,7 @@ public:
             {
                 const Rgb g = got(x, y);
                 const Rgb want = Want(x, y);
-                const bool ok = Near(g, want, tolerance) ||
-                                (EDGE_ROWS_PENDING_GL_FIX && m_edge[y] &&
-                                 Near(g, Round(m_pendingGl[y * 640 + x]), tolerance));
-                if (!ok && ++wrong <= 8)
+                if (!Near(g, want, tolerance) && ++wrong <= 8)
                     ADD_FAILURE() << "pixel " << x << ", " << y << ": " << g
                                   << " where the rules give " << want;
             }
@@ -180,8 +173,6 @@ private:
     }
 
     std::vector<Texel> m_direct;
-    std::vector<Texel> m_pendingGl;
-    std::vector<bool> m_edge;
 };
 
 } // namespace fontgolden

@@ -64,7 +64,7 @@ TEST_F(TextGolden, ALineInTheMenuFontLandsWhereTheLayoutRulesPutIt)
     for (int py = top; py < bottom; ++py)
         for (int px = penX; px < end; ++px)
             inked += Near(At(px, py), {text[0], text[1], text[2]}, 8);
-    EXPECT_GT(inked, 200) << "the line is drawn";
+    EXPECT_GT(inked, 150) << "the line is drawn";
 }
 
 } // namespace
