@@ -109,12 +109,6 @@ enum : DWORD
     DIK_DOWN = 0xD0,
 };
 
-struct FILETIME
-{
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
 struct DIACTIONA
 {
     UINT_PTR uAppData;
