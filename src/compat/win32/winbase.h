@@ -3,8 +3,6 @@
 
 #include <win32/windef.h>
 
-inline constexpr DWORD INFINITE = 0xFFFFFFFF;
-
 // Sleeps at least the given milliseconds; 0 yields the processor.
 void Sleep(DWORD milliseconds);
 

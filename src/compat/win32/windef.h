@@ -153,4 +153,5 @@ inline BOOL IsEqualGUID(REFGUID a, REFGUID b)
 #define MAKEINTRESOURCEA(i) reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i)))
 
 inline constexpr DWORD MAX_PATH = 260;
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
