@@ -208,6 +208,19 @@ TEST_F(VideoDialogTest, WithoutWindowRenderingSwitchingFullScreenOffGivesDefault
     EXPECT_EQ(dialog.Refresh(), 75);
 }
 
+TEST_F(VideoDialogTest, AdapterWithOnlyUnusableModesGivesDefaultSettings)
+{
+    Offer({Mode(0, 0, 0), Mode(320, 200, 70), Mode(1024, 768, 60, D3DFMT_X1R5G5B5)});
+    ASSERT_TRUE(dir.Write("qxpc.ini", "[videomode]\nwidth=1024\nheight=768\n"));
+    ConfigEnvironment env = MakeEnvironment();
+    CVideoDialog dialog(env);
+    EXPECT_EQ(dialog.Width(), 640); // nothing listed: the stored mode is not even read
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.ModeList().Texts(), std::vector<std::string>{"Default Settings"});
+    EXPECT_FALSE(dialog.ModeList().Enabled());
+    EXPECT_FALSE(dialog.FullScreen());
+}
+
 TEST_F(VideoDialogTest, SavedModeIsWhatTheGameReads)
 {
     Offer({Mode(800, 600, 72), Mode(1024, 768, 60, D3DFMT_R5G6B5)});

@@ -4,11 +4,6 @@
 
 #include "configenv.h"
 
-// Control identifiers of the launcher.
-inline constexpr int kIdVideoOptions = 1000;
-inline constexpr int kIdControllerOptions = 1001;
-inline constexpr int kIdRadioOptions = 1002;
-
 class CLauncherDialog
 {
 public:

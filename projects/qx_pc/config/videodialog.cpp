@@ -221,8 +221,9 @@ void CVideoDialog::OnFullScreen(bool checked)
 void CVideoDialog::ListModes()
 {
     // Enabled also after the fallback disabled it, so a list filled again takes choices again.
+    // An adapter whose modes are all unusable lists nothing: that is the fallback too.
     m_modeControl.Enable(true);
-    if (m_hasModeList && EnumerateDisplayModes(!m_fullScreen))
+    if (m_hasModeList && EnumerateDisplayModes(!m_fullScreen) && !m_modes.empty())
         FillModeList();
     else
         UseDefaultSettings();
