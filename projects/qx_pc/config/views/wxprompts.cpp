@@ -1,5 +1,6 @@
 #include "wxprompts.h"
 
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -9,6 +10,15 @@
 
 namespace
 {
+
+// The innermost open modal dialog, so that a prompt stays above the dialog that asked for it.
+wxWindow* PromptParent()
+{
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+        if (auto* dialog = wxDynamicCast(*it, wxDialog); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
 
 // "Description|pattern|" becomes wxWidgets' "Description|pattern".
 wxString Wildcard(const std::string& filter)
@@ -43,7 +53,7 @@ void WxPrompts::Message(const std::string& text, const std::string& caption, Pro
         style |= wxICON_ERROR;
         break;
     }
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, wxGetActiveWindow());
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, PromptParent());
 }
 
 std::optional<std::string> WxPrompts::OpenFile(const std::string& filter,
@@ -58,7 +68,7 @@ std::optional<std::string> WxPrompts::OpenFile(const std::string& filter,
     std::string name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
     if (name.find_first_of("*?") != std::string::npos)
         name.clear();
-    wxFileDialog dialog(wxGetActiveWindow(), "Open", wxString::FromUTF8(folder),
+    wxFileDialog dialog(PromptParent(), "Open", wxString::FromUTF8(folder),
                         wxString::FromUTF8(name), Wildcard(filter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const int result = dialog.ShowModal();
@@ -67,7 +77,7 @@ std::optional<std::string> WxPrompts::OpenFile(const std::string& filter,
 
 std::optional<std::string> WxPrompts::SaveFile(const std::string& filter)
 {
-    wxFileDialog dialog(wxGetActiveWindow(), "Save As", "", "", Wildcard(filter),
+    wxFileDialog dialog(PromptParent(), "Save As", "", "", Wildcard(filter),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const int result = dialog.ShowModal();
     return Chosen(result, dialog.GetPath());
@@ -79,8 +89,8 @@ std::optional<std::string> WxPrompts::ChooseFolder(const std::string& title,
     // The chooser's title is one line.
     std::string oneLine = title;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    wxDirDialog dialog(wxGetActiveWindow(), wxString::FromUTF8(oneLine),
-                       wxString::FromUTF8(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(PromptParent(), wxString::FromUTF8(oneLine), wxString::FromUTF8(initial),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     const int result = dialog.ShowModal();
     return Chosen(result, dialog.GetPath());
 }
