@@ -7,11 +7,19 @@
 
 #include "support/base_tempdir.h"
 
+#include <dinput8/inputdevices.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace configtest
@@ -114,6 +122,40 @@ inline D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh,
                            D3DFORMAT format = D3DFMT_X8R8G8B8)
 {
     return {width, height, refresh, format};
+}
+
+// A made-up device whose 16 identifier bytes count up from `firstByte`.
+inline compat::input::DeviceDesc FakeDevice(compat::input::Kind kind, const std::string& name,
+                                            std::uint8_t firstByte)
+{
+    compat::input::DeviceDesc d;
+    d.kind = kind;
+    d.name = name;
+    for (int i = 0; i < 16; ++i)
+        d.id[i] = static_cast<std::uint8_t>(firstByte + i);
+    return d;
+}
+
+// The stand-in game program: it leaves the folder it ran in as "started.txt".
+inline bool WriteGameStandIn(const qxtest::TempDir& dir)
+{
+    return dir.Write("qxrv", "#!/bin/sh\npwd > started.txt\n") &&
+           chmod((dir / "qxrv").c_str(), 0755) == 0;
+}
+
+// The stand-in's marker once it is whole, empty after 10 s; started children are reaped.
+inline std::string WaitForGameStart(const qxtest::TempDir& dir)
+{
+    std::string marker;
+    for (int i = 0; i < 1000 && (marker.empty() || marker.back() != '\n'); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        marker = dir.Read("started.txt");
+    }
+    while (waitpid(-1, nullptr, WNOHANG) > 0)
+    {
+    }
+    return marker;
 }
 
 // A start folder made the current directory, with prompts and an adapter for the dialogs.

@@ -13,12 +13,9 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -48,9 +45,9 @@ TEST_F(ConfigEnvironmentTest, ReadOnlySettingsFileIsMadeWritableQuietly)
 class LockedFile
 {
 public:
-    explicit LockedFile(const std::string& path) : m_path(path)
+    LockedFile(const std::string& path, mode_t mode) : m_path(path)
     {
-        chmod(path.c_str(), 0444);
+        chmod(path.c_str(), mode);
         int fd = open(path.c_str(), O_RDONLY);
         int flags = 0;
         if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
@@ -84,25 +81,30 @@ private:
 
 TEST_F(ConfigEnvironmentTest, SettingsFileThatStaysReadOnlyIsReportedAndWritesFailQuietly)
 {
-    ASSERT_TRUE(dir.Write("qxpc.ini", "[videomode]\r\nwidth=800\r\n"));
-    LockedFile locked(dir / "qxpc.ini");
-    if (!locked.Locked())
-        GTEST_SKIP() << "the file system or user cannot make a file immutable";
-    ConfigEnvironment env = MakeEnvironment();
-    EXPECT_FALSE(env.CheckConfigFileWritable(false));
-    EXPECT_FALSE(env.CheckConfigFileWritable(true));
-    ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[0].text, kCannotWrite);
-    EXPECT_EQ(prompts.messages[1].text,
-              "An error occurred while reading the configuration file: ./qxpc.ini\nYou will be "
-              "unable to save your changes.");
-    EXPECT_EQ(prompts.messages[0].caption, kProductTitle);
-    EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Error);
+    // Without write bits, and with them: the bits alone do not make the file writable.
+    for (mode_t mode : {0444, 0644})
+    {
+        prompts.messages.clear();
+        ASSERT_TRUE(dir.Write("qxpc.ini", "[videomode]\r\nwidth=800\r\n"));
+        LockedFile locked(dir / "qxpc.ini", mode);
+        if (!locked.Locked())
+            GTEST_SKIP() << "the file system or user cannot make a file immutable";
+        ConfigEnvironment env = MakeEnvironment();
+        EXPECT_FALSE(env.CheckConfigFileWritable(false)) << mode;
+        EXPECT_FALSE(env.CheckConfigFileWritable(true)) << mode;
+        ASSERT_EQ(prompts.messages.size(), 2u) << mode;
+        EXPECT_EQ(prompts.messages[0].text, kCannotWrite);
+        EXPECT_EQ(prompts.messages[1].text,
+                  "An error occurred while reading the configuration file: ./qxpc.ini\nYou will "
+                  "be unable to save your changes.");
+        EXPECT_EQ(prompts.messages[0].caption, kProductTitle);
+        EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Error);
 
-    CLauncherDialog launcher(env);
-    launcher.OnInitDialog();
-    EXPECT_EQ(prompts.messages.size(), 3u);
-    EXPECT_EQ(Settings(), "[videomode]\r\nwidth=800\r\n");
+        CLauncherDialog launcher(env);
+        launcher.OnInitDialog();
+        EXPECT_EQ(prompts.messages.size(), 3u);
+        EXPECT_EQ(Settings(), "[videomode]\r\nwidth=800\r\n");
+    }
 }
 
 TEST_F(ConfigEnvironmentTest, StartupWithoutDirect3DEndsAfterOneMessage)
@@ -138,22 +140,12 @@ TEST_F(ConfigEnvironmentTest, LauncherOpeningSavesAUsableVideoMode)
 
 TEST_F(ConfigEnvironmentTest, StartGameRunsTheGameFromTheStartFolder)
 {
-    ASSERT_TRUE(dir.Write("qxrv", "#!/bin/sh\npwd > started.txt\n"));
-    ASSERT_EQ(chmod((dir / "qxrv").c_str(), 0755), 0);
+    ASSERT_TRUE(configtest::WriteGameStandIn(dir));
     ASSERT_TRUE(dir.MakeDir("other"));
     ConfigEnvironment env = MakeEnvironment();
     ASSERT_TRUE(SetCurrentDirectoryA((dir / "other").c_str()));
     env.StartGame();
-    std::string marker;
-    for (int i = 0; i < 1000 && (marker.empty() || marker.back() != '\n'); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        marker = dir.Read("started.txt");
-    }
-    while (waitpid(-1, nullptr, WNOHANG) > 0)
-    {
-    }
-    EXPECT_EQ(marker, env.StartDirectory() + "\n");
+    EXPECT_EQ(configtest::WaitForGameStart(dir), env.StartDirectory() + "\n");
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "config_fakes.h"
 
-#include <dinput8/inputdevices.h>
 #include <win32/winbase.h>
 
 #include <gtest/gtest.h>
@@ -19,16 +18,6 @@ namespace
 using compat::input::DeviceDesc;
 using compat::input::DeviceHub;
 using compat::input::Kind;
-
-DeviceDesc Fake(Kind kind, const std::string& name, std::uint8_t firstByte)
-{
-    DeviceDesc d;
-    d.kind = kind;
-    d.name = name;
-    for (int i = 0; i < 16; ++i)
-        d.id[i] = static_cast<std::uint8_t>(firstByte + i);
-    return d;
-}
 
 GUID GuidOf(const DeviceDesc& d)
 {
@@ -46,9 +35,9 @@ class ControllerDialogTest : public ::testing::Test, public configtest::ConfigFi
 {
 protected:
     // Offered out of order on purpose: the dialog puts keyboards first and mice last.
-    const DeviceDesc pad = Fake(Kind::Gamepad, "Pad", 0x01);
-    const DeviceDesc mouse = Fake(Kind::Mouse, "Mouse", 0x20);
-    const DeviceDesc keyboard = Fake(Kind::Keyboard, "Keyboard", 0x40);
+    const DeviceDesc pad = configtest::FakeDevice(Kind::Gamepad, "Pad", 0x01);
+    const DeviceDesc mouse = configtest::FakeDevice(Kind::Mouse, "Mouse", 0x20);
+    const DeviceDesc keyboard = configtest::FakeDevice(Kind::Keyboard, "Keyboard", 0x40);
 
     void SetUp() override { DeviceHub::Get().UseFakeDevices({pad, mouse, keyboard}); }
     void TearDown() override { DeviceHub::Get().UseMachineDevices(); }
@@ -101,7 +90,7 @@ TEST_F(ControllerDialogTest, PlayerOneTakingPlayerTwosDeviceLeavesPlayerTwoWithN
 
 TEST_F(ControllerDialogTest, DevicesNoLongerAttachedShowTheFallbacks)
 {
-    const DeviceDesc gone = Fake(Kind::Gamepad, "Gone", 0x80);
+    const DeviceDesc gone = configtest::FakeDevice(Kind::Gamepad, "Gone", 0x80);
     Store("playerone", gone);
     Store("playertwo", gone);
     Store("paddle", gone);
@@ -124,8 +113,9 @@ TEST_F(ControllerDialogTest, LongNamesAreCutAndANinthDeviceIsNotOffered)
     std::vector<DeviceDesc> devices;
     const std::string longName(60, 'n');
     for (int i = 0; i < 9; ++i)
-        devices.push_back(Fake(Kind::Joystick, i == 0 ? longName : "Stick " + std::to_string(i),
-                               static_cast<std::uint8_t>(0x10 * i)));
+        devices.push_back(configtest::FakeDevice(Kind::Joystick,
+                                                 i == 0 ? longName : "Stick " + std::to_string(i),
+                                                 static_cast<std::uint8_t>(0x10 * i)));
     DeviceHub::Get().UseFakeDevices(devices);
     ConfigEnvironment env = MakeEnvironment();
     CControllerDialog dialog(env);

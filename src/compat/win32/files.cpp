@@ -153,6 +153,9 @@ BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes)
         mode |= S_IWUSR;
     if (mode != (st.st_mode & 07777) && chmod(path.c_str(), mode) != 0)
         return FALSE;
+    // Write bits alone do not make a file of another owner, or an immutable one, writable.
+    if (!(attributes & FILE_ATTRIBUTE_READONLY) && access(path.c_str(), W_OK) != 0)
+        return FALSE;
     return TRUE;
 }
 

@@ -21,17 +21,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -170,8 +167,7 @@ void RunOnDisplay()
         {fake(Kind::Keyboard, "Keyboard", 0x40), pad, mouse});
 
     qxtest::TempDir dir;
-    ASSERT_TRUE(dir.Write("qxrv", "#!/bin/sh\npwd > started.txt\n"));
-    ASSERT_EQ(chmod((dir / "qxrv").c_str(), 0755), 0);
+    ASSERT_TRUE(configtest::WriteGameStandIn(dir));
     ASSERT_TRUE(dir.Write("radio/one.mp3", ""));
     ASSERT_TRUE(dir.Write("radio/two.ogg", ""));
     qxtest::ScopedCurrentDir cwd(dir.path());
@@ -240,16 +236,7 @@ void RunOnDisplay()
     RunSettingsProgram(env);
 
     // The game was started from the start folder.
-    std::string marker;
-    for (int i = 0; i < 1000 && (marker.empty() || marker.back() != '\n'); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        marker = dir.Read("started.txt");
-    }
-    while (waitpid(-1, nullptr, WNOHANG) > 0)
-    {
-    }
-    EXPECT_EQ(marker, env.StartDirectory() + "\n");
+    EXPECT_EQ(configtest::WaitForGameStart(dir), env.StartDirectory() + "\n");
 
     // [videomode] as the game reads it.
     int width = 0, height = 0, bits = 0;
