@@ -106,6 +106,21 @@ TEST_F(RadioDialogTest, APlaylistHoldsAtMost128Files)
     EXPECT_EQ(prompts.messages[0].text, "128 files were written to the playlist\n");
 }
 
+TEST_F(RadioDialogTest, EntriesAPlaylistLineCannotHoldAreLeftOut)
+{
+    const std::string music =
+        Folder("odd", {"line\nbreak.mp3", std::string(240, 'x') + ".mp3", "fine.mp3"});
+    prompts.answers = {dir / "odd.pls"};
+    ConfigEnvironment env = MakeEnvironment();
+    CRadioDialog dialog(env);
+    std::string station;
+    dialog.CreatePlaylistFromFolder(music, station);
+    EXPECT_EQ(dir.Read("odd.pls"), "[playlist]\r\nnumberofentries=1\r\nVersion=2\r\n"
+                                   "File1=" +
+                                       music + "/fine.mp3\r\nLength1=-1\r\n");
+    EXPECT_EQ(station, dir / "odd.pls");
+}
+
 TEST_F(RadioDialogTest, FolderWithoutAudioFilesGivesAMessageAndNoSaveDialog)
 {
     const std::string empty = Folder("docs", {"readme.txt", "cover.jpg"});
