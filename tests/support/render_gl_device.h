@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace qxtest
@@ -75,7 +79,7 @@ public:
 
     HWND Hwnd() const { return reinterpret_cast<HWND>(window); }
 
-    bool Read() { return QxD3D8ReadBackBuffer(device, m_pixels, m_width, m_height); }
+    bool Read() { return compat::d3d8::ReadBackBuffer(device, m_pixels, m_width, m_height); }
 
     Rgba At(UINT x, UINT y) const
     {
@@ -99,6 +103,54 @@ private:
     UINT m_width = 0;
     UINT m_height = 0;
 };
+
+// The pixels Direct3D fills for a rectangle: columns x0 to x1 - 1, rows y0 to y1 - 1.
+struct ScreenRect
+{
+    int x0, y0, x1, y1;
+};
+
+// Samples the edges of a drawn rectangle: its first and last rows and columns must be
+// covered and the rows and columns just outside them not, at both ends and the middle of
+// each side (samples off the screen are skipped). covered(x, y) tells whether a pixel shows
+// what was drawn. One line for each wrong sample; empty when all are right.
+template <class Covered>
+std::string EdgeFaults(ScreenRect r, int width, int height, Covered covered)
+{
+    std::set<std::tuple<int, int, bool>> samples;
+    auto check = [&](int x, int y, bool want)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+        {
+            samples.insert({y, x, want});
+        }
+    };
+    const int xs[3] = {r.x0, (r.x0 + r.x1 - 1) / 2, r.x1 - 1};
+    const int ys[3] = {r.y0, (r.y0 + r.y1 - 1) / 2, r.y1 - 1};
+    for (int y : ys)
+    {
+        check(r.x0, y, true);
+        check(r.x0 - 1, y, false);
+        check(r.x1 - 1, y, true);
+        check(r.x1, y, false);
+    }
+    for (int x : xs)
+    {
+        check(x, r.y0, true);
+        check(x, r.y0 - 1, false);
+        check(x, r.y1 - 1, true);
+        check(x, r.y1, false);
+    }
+    std::ostringstream out;
+    for (const auto& [y, x, want] : samples)
+    {
+        if (covered(x, y) != want)
+        {
+            out << "(" << x << ", " << y << ") " << (want ? "not covered" : "covered") << "; ";
+        }
+    }
+    return out.str();
+}
 } // namespace qxtest
 
 inline std::ostream& operator<<(std::ostream& out, const qxtest::Rgba& c)

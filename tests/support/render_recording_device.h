@@ -33,7 +33,7 @@ public:
         {
             return offerP8 ? D3D_OK : D3DERR_NOTAVAILABLE;
         }
-        return QxD3DBytesPerPixel(format) != 0 ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return compat::d3d8::BytesPerPixel(format) != 0 ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     HRESULT GetDeviceCaps(UINT, D3DDEVTYPE, D3DCAPS8* caps) override
     {
@@ -48,10 +48,10 @@ public:
 };
 
 // Textures of the recording device: memory ones that also hold P8 pixels.
-class RecordingTexture final : public QxMemoryTexture
+class RecordingTexture final : public compat::d3d8::MemoryTexture
 {
 public:
-    using QxMemoryTexture::QxMemoryTexture;
+    using compat::d3d8::MemoryTexture::MemoryTexture;
 };
 
 class RecordingDevice final : public compat::RefCounted<IDirect3DDevice8>
@@ -129,7 +129,7 @@ public:
     HRESULT CreateTexture(UINT w, UINT h, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** out) override
     {
-        if (QxD3DBytesPerPixel(format) == 0 || (format == D3DFMT_P8 && !d3d->offerP8))
+        if (compat::d3d8::BytesPerPixel(format) == 0 || (format == D3DFMT_P8 && !d3d->offerP8))
         {
             return D3DERR_INVALIDCALL;
         }
@@ -140,7 +140,7 @@ public:
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture8** out) override
     {
-        *out = new QxMemoryCubeTexture(edge, levels, usage, format, pool);
+        *out = new compat::d3d8::MemoryCubeTexture(edge, levels, usage, format, pool);
         return Log("CREATECUBE " + std::to_string(edge) + " " + std::to_string(levels));
     }
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -151,7 +151,7 @@ public:
             *out = nullptr;
             return D3DERR_OUTOFVIDEOMEMORY;
         }
-        *out = new QxMemoryVertexBuffer(length, usage, fvf, pool);
+        *out = new compat::d3d8::MemoryVertexBuffer(length, usage, fvf, pool);
         return Log("CREATEVB " + std::to_string(length) + " " + std::to_string(fvf) + " " +
                    std::to_string(pool));
     }
@@ -163,7 +163,7 @@ public:
             *out = nullptr;
             return D3DERR_OUTOFVIDEOMEMORY;
         }
-        *out = new QxMemoryIndexBuffer(length, usage, format, pool);
+        *out = new compat::d3d8::MemoryIndexBuffer(length, usage, format, pool);
         return Log("CREATEIB " + std::to_string(length));
     }
     HRESULT BeginScene() override { return Log("BEGIN"); }
@@ -263,7 +263,7 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE t, UINT count, const void* data, UINT stride) override
     {
         const auto* p = static_cast<const std::uint8_t*>(data);
-        upData.emplace_back(p, p + QxD3DVertexCount(t, count) * stride);
+        upData.emplace_back(p, p + compat::d3d8::VertexCount(t, count) * stride);
         return Log("DRAWUP " + std::to_string(t) + " " + std::to_string(count) + " " +
                    std::to_string(stride));
     }

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rttest
@@ -64,7 +65,8 @@ private:
     static inline FakeExecutor* s_active = nullptr;
 };
 
-// Creates PRTTexture objects with handles 2, 3, ... and deletes them on their last release.
+// Creates PRTTexture objects with handles 2, 3, ... (also read from files by Load) and deletes
+// them on their last release.
 class FakeTextureManager : public PRTResourceManager
 {
 public:
@@ -82,6 +84,30 @@ public:
         m_objects[raw->handle] = std::move(texture);
         return raw;
     }
+    // A texture read from the named file; 0 when it cannot be read.
+    u32 Load(const char* name, PRTResource*& outObject) override
+    {
+        outObject = nullptr;
+        auto* texture = static_cast<PRTTexture*>(Create());
+        if (!texture)
+            return 0;
+        const u32 handle = texture->handle;
+        const bool loaded = name && texture->LoadFile(name);
+        texture->handle = handle; // the file's stored handle is not the manager's
+        if (!loaded)
+        {
+            Release(handle);
+            return 0;
+        }
+        m_loaded.push_back(name);
+        outObject = texture;
+        return texture->handle;
+    }
+    u32 LoadByName(const char* name, u32) override
+    {
+        PRTResource* object = nullptr;
+        return Load(name, object);
+    }
     PRTResource* Get(u32 handle) override
     {
         auto it = m_objects.find(handle);
@@ -98,12 +124,15 @@ public:
 
     size_t Live() const { return m_objects.size(); }
     void RefuseCreate(bool refuse) { m_refuseCreate = refuse; }
+    // Names given to Load, in order, of the files that loaded.
+    const std::vector<std::string>& Loaded() const { return m_loaded; }
 
 private:
     PRTResourceManager* m_previous;
     std::map<u32, std::unique_ptr<PRTResource>> m_objects;
     u32 m_counter = 1;
     bool m_refuseCreate = false;
+    std::vector<std::string> m_loaded;
 };
 
 } // namespace rttest

@@ -9,13 +9,16 @@
 
 struct SDL_Window;
 
+namespace compat::d3d8
+{
 // The window layer installs the mapping from its window handles to SDL windows. Without
 // one, a handle is taken to be the SDL_Window pointer itself.
-using QxD3D8WindowResolver = SDL_Window* (*)(HWND window);
-void QxD3D8SetWindowResolver(QxD3D8WindowResolver resolver);
-SDL_Window* QxD3D8ResolveWindow(HWND window);
+using WindowResolver = SDL_Window* (*)(HWND window);
+void SetWindowResolver(WindowResolver resolver);
+SDL_Window* ResolveWindow(HWND window);
 
 // The back buffer of a device made by Direct3DCreate8, as RGBA bytes, top row first.
 // False for any other device.
-bool QxD3D8ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgba, UINT& width,
-                          UINT& height);
+bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgba, UINT& width,
+                    UINT& height);
+} // namespace compat::d3d8

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-UINT QxD3DBytesPerPixel(D3DFORMAT format)
+namespace compat::d3d8
+{
+UINT BytesPerPixel(D3DFORMAT format)
 {
     switch (format)
     {
@@ -73,7 +75,7 @@ void Store16(BYTE* p, std::uint32_t v)
 }
 } // namespace
 
-bool QxD3DDecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb)
+bool DecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb)
 {
     for (UINT i = 0; i < count; ++i)
     {
@@ -144,7 +146,7 @@ bool QxD3DDecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint3
     return true;
 }
 
-bool QxD3DEncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst)
+bool EncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst)
 {
     for (UINT i = 0; i < count; ++i)
     {
@@ -209,9 +211,8 @@ bool QxD3DEncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, 
     return true;
 }
 
-QxSurfaceChain::QxSurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT format)
-    : m_width(std::max(width, 1u)), m_height(std::max(height, 1u)),
-      m_bpp(QxD3DBytesPerPixel(format))
+SurfaceChain::SurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT format)
+    : m_width(std::max(width, 1u)), m_height(std::max(height, 1u)), m_bpp(BytesPerPixel(format))
 {
     UINT most = 1;
     for (UINT w = m_width, h = m_height; w > 1 || h > 1;
@@ -228,17 +229,17 @@ QxSurfaceChain::QxSurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT f
     }
 }
 
-UINT QxSurfaceChain::Width(UINT level) const
+UINT SurfaceChain::Width(UINT level) const
 {
     return std::max(m_width >> level, 1u);
 }
 
-UINT QxSurfaceChain::Height(UINT level) const
+UINT SurfaceChain::Height(UINT level) const
 {
     return std::max(m_height >> level, 1u);
 }
 
-HRESULT QxSurfaceChain::Lock(UINT level, D3DLOCKED_RECT* locked, const RECT* rect)
+HRESULT SurfaceChain::Lock(UINT level, D3DLOCKED_RECT* locked, const RECT* rect)
 {
     if (level >= Levels() || !locked || m_locked[level])
     {
@@ -262,7 +263,7 @@ HRESULT QxSurfaceChain::Lock(UINT level, D3DLOCKED_RECT* locked, const RECT* rec
     return D3D_OK;
 }
 
-HRESULT QxSurfaceChain::Unlock(UINT level)
+HRESULT SurfaceChain::Unlock(UINT level)
 {
     if (level >= Levels() || !m_locked[level])
     {
@@ -275,7 +276,7 @@ HRESULT QxSurfaceChain::Unlock(UINT level)
 namespace
 {
 void FillDesc(D3DSURFACE_DESC* desc, D3DFORMAT format, D3DRESOURCETYPE type, DWORD usage,
-              D3DPOOL pool, const QxSurfaceChain& chain, UINT level)
+              D3DPOOL pool, const SurfaceChain& chain, UINT level)
 {
     desc->Format = format;
     desc->Type = type;
@@ -288,13 +289,13 @@ void FillDesc(D3DSURFACE_DESC* desc, D3DFORMAT format, D3DRESOURCETYPE type, DWO
 }
 } // namespace
 
-QxMemoryTexture::QxMemoryTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                                 D3DFORMAT format, D3DPOOL pool)
+MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool)
     : m_format(format), m_usage(usage), m_pool(pool), m_chain(width, height, levels, format)
 {
 }
 
-HRESULT QxMemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
     if (!desc || level >= m_chain.Levels())
     {
@@ -304,12 +305,12 @@ HRESULT QxMemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT QxMemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
+HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
 {
     return m_chain.Lock(level, locked, rect);
 }
 
-HRESULT QxMemoryTexture::UnlockRect(UINT level)
+HRESULT MemoryTexture::UnlockRect(UINT level)
 {
     const HRESULT hr = m_chain.Unlock(level);
     if (hr == D3D_OK)
@@ -320,8 +321,8 @@ HRESULT QxMemoryTexture::UnlockRect(UINT level)
     return hr;
 }
 
-QxMemoryCubeTexture::QxMemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
-                                         D3DPOOL pool)
+MemoryCubeTexture::MemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool)
     : m_format(format), m_usage(usage), m_pool(pool)
 {
     m_faces.reserve(6);
@@ -331,7 +332,7 @@ QxMemoryCubeTexture::QxMemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3
     }
 }
 
-HRESULT QxMemoryCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+HRESULT MemoryCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
     if (!desc || level >= m_faces[0].Levels())
     {
@@ -341,8 +342,8 @@ HRESULT QxMemoryCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT QxMemoryCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
-                                      const RECT* rect, DWORD)
+HRESULT MemoryCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                                    const RECT* rect, DWORD)
 {
     if (static_cast<UINT>(face) >= 6)
     {
@@ -351,7 +352,7 @@ HRESULT QxMemoryCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCK
     return m_faces[face].Lock(level, locked, rect);
 }
 
-HRESULT QxMemoryCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
+HRESULT MemoryCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
 {
     if (static_cast<UINT>(face) >= 6)
     {
@@ -367,7 +368,7 @@ HRESULT QxMemoryCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
 }
 
 template <class Interface>
-HRESULT QxMemoryBuffer<Interface>::Lock(UINT offset, UINT size, BYTE** data, DWORD)
+HRESULT MemoryBuffer<Interface>::Lock(UINT offset, UINT size, BYTE** data, DWORD)
 {
     if (!data || m_locked || offset > m_data.size())
     {
@@ -379,28 +380,34 @@ HRESULT QxMemoryBuffer<Interface>::Lock(UINT offset, UINT size, BYTE** data, DWO
     }
     *data = m_data.data() + offset;
     m_locked = true;
+    m_lockOffset = offset;
+    m_lockSize = size != 0 ? size : static_cast<UINT>(m_data.size()) - offset;
     return D3D_OK;
 }
 
-template <class Interface> HRESULT QxMemoryBuffer<Interface>::Unlock()
+template <class Interface> HRESULT MemoryBuffer<Interface>::Unlock()
 {
     if (!m_locked)
     {
         return D3DERR_INVALIDCALL;
     }
     m_locked = false;
+    if (m_lockSize != 0)
+    {
+        OnBytesChanged(m_lockOffset, m_lockSize);
+    }
     return D3D_OK;
 }
 
-template class QxMemoryBuffer<IDirect3DVertexBuffer8>;
-template class QxMemoryBuffer<IDirect3DIndexBuffer8>;
+template class MemoryBuffer<IDirect3DVertexBuffer8>;
+template class MemoryBuffer<IDirect3DIndexBuffer8>;
 
-QxMemoryVertexBuffer::QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : QxMemoryBuffer(length, usage, pool), m_fvf(fvf)
+MemoryVertexBuffer::MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : MemoryBuffer(length, usage, pool), m_fvf(fvf)
 {
 }
 
-HRESULT QxMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
+HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
     if (!desc)
     {
@@ -410,12 +417,79 @@ HRESULT QxMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
     return D3D_OK;
 }
 
-QxMemoryIndexBuffer::QxMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : QxMemoryBuffer(length, usage, pool), m_format(format)
+MemoryIndexBuffer::MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : MemoryBuffer(length, usage, pool), m_format(format),
+      m_blocks((IndexCount() + kBlock - 1) / kBlock, IndexRange{0, 0})
 {
 }
 
-HRESULT QxMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
+IndexRange ScanIndices(const BYTE* data, UINT first, UINT count, UINT size)
+{
+    IndexRange range{0xFFFFFFFFu, 0};
+    for (UINT i = first; i < first + count; ++i)
+    {
+        UINT index;
+        if (size == 4)
+        {
+            std::memcpy(&index, data + 4 * static_cast<size_t>(i), 4);
+        }
+        else
+        {
+            std::uint16_t s;
+            std::memcpy(&s, data + 2 * static_cast<size_t>(i), 2);
+            index = s;
+        }
+        range.lowest = std::min(range.lowest, index);
+        range.highest = std::max(range.highest, index);
+    }
+    return range;
+}
+
+IndexRange MemoryIndexBuffer::Range(UINT first, UINT count) const
+{
+    IndexRange range{0xFFFFFFFFu, 0};
+    auto take = [&range](IndexRange r)
+    {
+        range.lowest = std::min(range.lowest, r.lowest);
+        range.highest = std::max(range.highest, r.highest);
+    };
+    const UINT end = first + count;
+    for (UINT i = first; i < end;)
+    {
+        const UINT block = i / kBlock;
+        const UINT blockEnd = std::min((block + 1) * kBlock, IndexCount());
+        if (i == block * kBlock && end >= blockEnd)
+        {
+            take(m_blocks[block]);
+            i = blockEnd;
+        }
+        else
+        {
+            const UINT stop = std::min(end, blockEnd);
+            take(ScanIndices(Data(), i, stop - i, IndexSize()));
+            i = stop;
+        }
+    }
+    return range;
+}
+
+void MemoryIndexBuffer::OnBytesChanged(UINT offset, UINT size)
+{
+    const UINT first = offset / IndexSize();
+    const UINT last = std::min((offset + size - 1) / IndexSize(), IndexCount() - 1);
+    if (first >= IndexCount())
+    {
+        return;
+    }
+    for (UINT block = first / kBlock; block <= last / kBlock; ++block)
+    {
+        const UINT start = block * kBlock;
+        m_blocks[block] =
+            ScanIndices(Data(), start, std::min(kBlock, IndexCount() - start), IndexSize());
+    }
+}
+
+HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
 {
     if (!desc)
     {
@@ -425,9 +499,47 @@ HRESULT QxMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
     return D3D_OK;
 }
 
-QxFvfLayout QxD3DDecodeFvf(DWORD fvf)
+namespace
 {
-    QxFvfLayout layout;
+UINT BlendWeights(DWORD position)
+{
+    switch (position)
+    {
+    case D3DFVF_XYZB1:
+        return 1;
+    case D3DFVF_XYZB2:
+        return 2;
+    case D3DFVF_XYZB3:
+        return 3;
+    case D3DFVF_XYZB4:
+        return 4;
+    case D3DFVF_XYZB5:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+// Floats in one texture coordinate set from its two-bit format field.
+UINT TexCoordSize(DWORD format)
+{
+    switch (format)
+    {
+    case D3DFVF_TEXTUREFORMAT1:
+        return 1;
+    case D3DFVF_TEXTUREFORMAT3:
+        return 3;
+    case D3DFVF_TEXTUREFORMAT4:
+        return 4;
+    default:
+        return 2;
+    }
+}
+} // namespace
+
+FvfLayout DecodeFvf(DWORD fvf)
+{
+    FvfLayout layout;
     UINT offset = 0;
     switch (fvf & D3DFVF_POSITION_MASK)
     {
@@ -447,7 +559,7 @@ QxFvfLayout QxD3DDecodeFvf(DWORD fvf)
     case D3DFVF_XYZB5:
         // Blend weights are skipped: this layer does no vertex blending.
         layout.positionCount = 3;
-        layout.weightBytes = 4 * (((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
+        layout.weightBytes = 4 * BlendWeights(fvf & D3DFVF_POSITION_MASK);
         offset = 12 + layout.weightBytes;
         break;
     default:
@@ -475,8 +587,7 @@ QxFvfLayout QxD3DDecodeFvf(DWORD fvf)
     layout.texCount = std::min<UINT>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
     for (UINT i = 0; i < layout.texCount; ++i)
     {
-        static const UINT sizes[4] = {2, 3, 4, 1};
-        const UINT size = sizes[(fvf >> (16 + 2 * i)) & 3];
+        const UINT size = TexCoordSize((fvf >> (16 + 2 * i)) & 3);
         layout.texOffset[i] = static_cast<int>(offset);
         layout.texSize[i] = size;
         offset += 4 * size;
@@ -485,9 +596,9 @@ QxFvfLayout QxD3DDecodeFvf(DWORD fvf)
     return layout;
 }
 
-QxFvfLayout QxD3DDecodeFvfForStride(DWORD fvf, UINT stride)
+FvfLayout DecodeFvfForStride(DWORD fvf, UINT stride)
 {
-    QxFvfLayout layout = QxD3DDecodeFvf(fvf);
+    FvfLayout layout = DecodeFvf(fvf);
     const UINT fixed = layout.stride - layout.weightBytes;
     if (layout.weightBytes == 0 || stride == layout.stride || stride < fixed)
     {
@@ -513,7 +624,7 @@ QxFvfLayout QxD3DDecodeFvfForStride(DWORD fvf, UINT stride)
     return layout;
 }
 
-UINT QxD3DVertexCount(D3DPRIMITIVETYPE type, UINT count)
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT count)
 {
     switch (type)
     {
@@ -532,3 +643,4 @@ UINT QxD3DVertexCount(D3DPRIMITIVETYPE type, UINT count)
         return 0;
     }
 }
+} // namespace compat::d3d8

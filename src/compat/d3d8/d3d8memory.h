@@ -8,18 +8,20 @@
 #include <cstdint>
 #include <vector>
 
+namespace compat::d3d8
+{
 // Bytes per pixel of an uncompressed format; 0 for formats this layer does not hold.
-UINT QxD3DBytesPerPixel(D3DFORMAT format);
+UINT BytesPerPixel(D3DFORMAT format);
 
 // Converts count pixels between a format and A8R8G8B8 words (false for an unknown format).
-bool QxD3DDecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb);
-bool QxD3DEncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst);
+bool DecodePixels(D3DFORMAT format, const BYTE* src, UINT count, std::uint32_t* argb);
+bool EncodePixels(D3DFORMAT format, const std::uint32_t* argb, UINT count, BYTE* dst);
 
 // One mip chain of one face; level sizes halve down to 1.
-class QxSurfaceChain
+class SurfaceChain
 {
 public:
-    QxSurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT format);
+    SurfaceChain(UINT width, UINT height, UINT levels, D3DFORMAT format);
     UINT Levels() const { return static_cast<UINT>(m_levels.size()); }
     UINT Width(UINT level) const;
     UINT Height(UINT level) const;
@@ -38,11 +40,11 @@ private:
     std::vector<bool> m_locked;
 };
 
-class QxMemoryTexture : public compat::RefCounted<IDirect3DTexture8>
+class MemoryTexture : public compat::RefCounted<IDirect3DTexture8>
 {
 public:
-    QxMemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                    D3DPOOL pool);
+    MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                  D3DPOOL pool);
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return m_chain.Levels(); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -50,7 +52,7 @@ public:
     HRESULT UnlockRect(UINT level) override;
 
     D3DFORMAT Format() const { return m_format; }
-    const QxSurfaceChain& Chain() const { return m_chain; }
+    const SurfaceChain& Chain() const { return m_chain; }
     // Counts unlocks, so that an uploader knows when its copy is stale.
     std::uint32_t Revision() const { return m_revision; }
 
@@ -61,14 +63,14 @@ private:
     D3DFORMAT m_format;
     DWORD m_usage;
     D3DPOOL m_pool;
-    QxSurfaceChain m_chain;
+    SurfaceChain m_chain;
     std::uint32_t m_revision = 0;
 };
 
-class QxMemoryCubeTexture : public compat::RefCounted<IDirect3DCubeTexture8>
+class MemoryCubeTexture : public compat::RefCounted<IDirect3DCubeTexture8>
 {
 public:
-    QxMemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    MemoryCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
     DWORD GetLevelCount() override { return m_faces[0].Levels(); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -77,7 +79,7 @@ public:
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
 
     D3DFORMAT Format() const { return m_format; }
-    const QxSurfaceChain& Face(UINT face) const { return m_faces[face]; }
+    const SurfaceChain& Face(UINT face) const { return m_faces[face]; }
     std::uint32_t Revision() const { return m_revision; }
 
 protected:
@@ -87,12 +89,12 @@ private:
     D3DFORMAT m_format;
     DWORD m_usage;
     D3DPOOL m_pool;
-    std::vector<QxSurfaceChain> m_faces;
+    std::vector<SurfaceChain> m_faces;
     std::uint32_t m_revision = 0;
 };
 
 // The bytes and lock of a vertex or index buffer; Lock hands out a range inside them only.
-template <class Interface> class QxMemoryBuffer : public compat::RefCounted<Interface>
+template <class Interface> class MemoryBuffer : public compat::RefCounted<Interface>
 {
 public:
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
@@ -102,21 +104,27 @@ public:
     bool IsLocked() const { return m_locked; }
 
 protected:
-    QxMemoryBuffer(UINT length, DWORD usage, D3DPOOL pool)
+    MemoryBuffer(UINT length, DWORD usage, D3DPOOL pool)
         : m_data(length, 0), m_usage(usage), m_pool(pool)
     {
     }
+    // Unlock tells which bytes the lock handed out: they may have been written.
+    virtual void OnBytesChanged(UINT, UINT) {}
 
     std::vector<BYTE> m_data;
     DWORD m_usage;
     D3DPOOL m_pool;
     bool m_locked = false;
+
+private:
+    UINT m_lockOffset = 0;
+    UINT m_lockSize = 0;
 };
 
-class QxMemoryVertexBuffer : public QxMemoryBuffer<IDirect3DVertexBuffer8>
+class MemoryVertexBuffer : public MemoryBuffer<IDirect3DVertexBuffer8>
 {
 public:
-    QxMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
@@ -124,20 +132,42 @@ private:
     DWORD m_fvf;
 };
 
-class QxMemoryIndexBuffer : public QxMemoryBuffer<IDirect3DIndexBuffer8>
+// The smallest and the largest of a run of indices.
+struct IndexRange
+{
+    UINT lowest;
+    UINT highest;
+};
+
+// Reads count 2- or 4-byte indices from first on and gives their range.
+IndexRange ScanIndices(const BYTE* data, UINT first, UINT count, UINT size);
+
+class MemoryIndexBuffer : public MemoryBuffer<IDirect3DIndexBuffer8>
 {
 public:
-    QxMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     D3DFORMAT Format() const { return m_format; }
+    UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
+    UINT IndexCount() const { return Length() / IndexSize(); }
+    // The range of count indices from first on (both within IndexCount()). The ranges of
+    // blocks of indices are kept as the buffer is unlocked, so that a draw reads its own
+    // indices only at the two ends of its run.
+    IndexRange Range(UINT first, UINT count) const;
+
+protected:
+    void OnBytesChanged(UINT offset, UINT size) override;
 
 private:
+    static constexpr UINT kBlock = 256;
+
     D3DFORMAT m_format;
+    std::vector<IndexRange> m_blocks;
 };
 
 // Vertex layout decoded from a flexible vertex format code.
-struct QxFvfLayout
+struct FvfLayout
 {
     UINT stride = 0;
     UINT positionCount = 0; // 3, or 4 for pre-transformed positions
@@ -150,10 +180,11 @@ struct QxFvfLayout
     int texOffset[8] = {};
     UINT texSize[8] = {};
 };
-QxFvfLayout QxD3DDecodeFvf(DWORD fvf);
+FvfLayout DecodeFvf(DWORD fvf);
 // The same, with the blend weights widened or narrowed to fit a stream stride that differs
 // from the code's own (a weighted format whose code names more weights than it stores).
-QxFvfLayout QxD3DDecodeFvfForStride(DWORD fvf, UINT stride);
+FvfLayout DecodeFvfForStride(DWORD fvf, UINT stride);
 
 // Number of vertices that count primitives of a type use.
-UINT QxD3DVertexCount(D3DPRIMITIVETYPE type, UINT count);
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT count);
+} // namespace compat::d3d8

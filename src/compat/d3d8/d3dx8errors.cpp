@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace compat::d3d8
+{
 namespace
 {
 struct ResultName
@@ -41,6 +43,7 @@ const ResultName kNames[] = {
     {E_INVALIDARG, "E_INVALIDARG"},
 };
 } // namespace
+} // namespace compat::d3d8
 
 HRESULT D3DXGetErrorStringA(HRESULT result, char* buffer, UINT size)
 {
@@ -48,7 +51,7 @@ HRESULT D3DXGetErrorStringA(HRESULT result, char* buffer, UINT size)
     {
         return D3DERR_INVALIDCALL;
     }
-    for (const ResultName& entry : kNames)
+    for (const compat::d3d8::ResultName& entry : compat::d3d8::kNames)
     {
         if (entry.result == result)
         {

@@ -13,6 +13,8 @@
 #include <jpeglib.h>
 #include <string>
 
+namespace compat::d3d8
+{
 namespace
 {
 UINT Le16(const BYTE* p)
@@ -27,13 +29,13 @@ UINT Le32(const BYTE* p)
 
 bool EdgeOk(UINT w, UINT h)
 {
-    return w > 0 && h > 0 && w <= kQxImageMaxEdge && h <= kQxImageMaxEdge;
+    return w > 0 && h > 0 && w <= kImageMaxEdge && h <= kImageMaxEdge;
 }
 
-QxImageLevel& SingleLevel(QxImage& image, UINT w, UINT h, UINT bpp)
+ImageLevel& SingleLevel(Image& image, UINT w, UINT h, UINT bpp)
 {
-    image.levels.assign(1, std::vector<QxImageLevel>(1));
-    QxImageLevel& level = image.levels[0][0];
+    image.levels.assign(1, std::vector<ImageLevel>(1));
+    ImageLevel& level = image.levels[0][0];
     level.width = w;
     level.height = h;
     level.bytes.assign(static_cast<size_t>(w) * h * bpp, 0);
@@ -62,7 +64,7 @@ std::uint32_t TgaColour(const BYTE* p, UINT bits)
 }
 } // namespace
 
-bool QxDecodeTga(const BYTE* data, UINT size, QxImage& image)
+bool DecodeTga(const BYTE* data, UINT size, Image& image)
 {
     if (!data || size < 18)
     {
@@ -193,7 +195,7 @@ bool QxDecodeTga(const BYTE* data, UINT size, QxImage& image)
     }
     image.fileFormat = D3DXIFF_TGA;
     image.cube = false;
-    QxImageLevel& level = SingleLevel(image, width, height, dstBpp);
+    ImageLevel& level = SingleLevel(image, width, height, dstBpp);
     const bool topFirst = (descriptor & 0x20) != 0;
     const bool rightFirst = (descriptor & 0x10) != 0;
     for (UINT y = 0; y < height; ++y)
@@ -395,7 +397,7 @@ D3DFORMAT DdsMaskFormat(UINT flags, UINT bits, UINT r, UINT g, UINT b, UINT a)
 }
 } // namespace
 
-bool QxDecodeDds(const BYTE* data, UINT size, QxImage& image)
+bool DecodeDds(const BYTE* data, UINT size, Image& image)
 {
     if (!data || size < 128 || std::memcmp(data, "DDS ", 4) != 0 || Le32(data + 4) != 124)
     {
@@ -440,9 +442,9 @@ bool QxDecodeDds(const BYTE* data, UINT size, QxImage& image)
             return false;
         }
     }
-    const UINT bpp = QxD3DBytesPerPixel(format);
+    const UINT bpp = BytesPerPixel(format);
     const UINT faces = cube ? 6 : 1;
-    image.levels.assign(mipCount, std::vector<QxImageLevel>(faces));
+    image.levels.assign(mipCount, std::vector<ImageLevel>(faces));
     size_t pos = 128;
     for (UINT face = 0; face < faces; ++face)
     {
@@ -456,7 +458,7 @@ bool QxDecodeDds(const BYTE* data, UINT size, QxImage& image)
             {
                 return false;
             }
-            QxImageLevel& out = image.levels[level][face];
+            ImageLevel& out = image.levels[level][face];
             out.width = w;
             out.height = h;
             out.bytes.assign(static_cast<size_t>(w) * h * bpp, 0);
@@ -478,7 +480,7 @@ bool QxDecodeDds(const BYTE* data, UINT size, QxImage& image)
     return true;
 }
 
-bool QxDecodePng(const BYTE* data, UINT size, QxImage& image)
+bool DecodePng(const BYTE* data, UINT size, Image& image)
 {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -493,7 +495,7 @@ bool QxDecodePng(const BYTE* data, UINT size, QxImage& image)
         return false;
     }
     png.format = PNG_FORMAT_BGRA;
-    QxImageLevel& level = SingleLevel(image, png.width, png.height, 4);
+    ImageLevel& level = SingleLevel(image, png.width, png.height, 4);
     if (!png_image_finish_read(&png, nullptr, level.bytes.data(), 0, nullptr))
     {
         png_image_free(&png);
@@ -522,7 +524,7 @@ void JpegFail(j_common_ptr info)
 void JpegQuiet(j_common_ptr) {}
 } // namespace
 
-bool QxDecodeJpeg(const BYTE* data, UINT size, QxImage& image)
+bool DecodeJpeg(const BYTE* data, UINT size, Image& image)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
@@ -551,7 +553,7 @@ bool QxDecodeJpeg(const BYTE* data, UINT size, QxImage& image)
         jpeg_destroy_decompress(&info);
         return false;
     }
-    QxImageLevel& level = SingleLevel(image, w, h, 4);
+    ImageLevel& level = SingleLevel(image, w, h, 4);
     // The scanline comes from the decoder's own pool: no object of this frame changes between
     // setjmp and a longjmp back to it.
     JSAMPARRAY rows =
@@ -582,7 +584,7 @@ bool QxDecodeJpeg(const BYTE* data, UINT size, QxImage& image)
     return true;
 }
 
-bool QxDecodeImage(const BYTE* data, UINT size, QxImage& image)
+bool DecodeImage(const BYTE* data, UINT size, Image& image)
 {
     if (!data || size == 0)
     {
@@ -590,21 +592,21 @@ bool QxDecodeImage(const BYTE* data, UINT size, QxImage& image)
     }
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
     {
-        return QxDecodeDds(data, size, image);
+        return DecodeDds(data, size, image);
     }
     static const BYTE pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0)
     {
-        return QxDecodePng(data, size, image);
+        return DecodePng(data, size, image);
     }
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
     {
-        return QxDecodeJpeg(data, size, image);
+        return DecodeJpeg(data, size, image);
     }
-    return QxDecodeTga(data, size, image);
+    return DecodeTga(data, size, image);
 }
 
-bool QxReadImageFile(const char* path, std::vector<BYTE>& bytes)
+bool ReadImageFile(const char* path, std::vector<BYTE>& bytes)
 {
     if (!path || !*path)
     {
@@ -632,3 +634,4 @@ bool QxReadImageFile(const char* path, std::vector<BYTE>& bytes)
     std::fclose(f);
     return ok;
 }
+} // namespace compat::d3d8

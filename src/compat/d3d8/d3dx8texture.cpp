@@ -10,11 +10,13 @@
 #include <cstring>
 #include <string>
 
+namespace compat::d3d8
+{
 namespace
 {
 bool FormatUsable(IDirect3DDevice8* device, D3DFORMAT format, D3DRESOURCETYPE type)
 {
-    if (format == D3DFMT_P8 || QxD3DBytesPerPixel(format) == 0)
+    if (format == D3DFMT_P8 || BytesPerPixel(format) == 0)
     {
         return false;
     }
@@ -31,7 +33,7 @@ bool FormatUsable(IDirect3DDevice8* device, D3DFORMAT format, D3DRESOURCETYPE ty
 
 // The format that a requested one becomes: the image's own for D3DX_DEFAULT, and the nearest
 // that the device accepts when it does not accept the request.
-D3DFORMAT ChooseFormat(IDirect3DDevice8* device, D3DFORMAT requested, const QxImage& image,
+D3DFORMAT ChooseFormat(IDirect3DDevice8* device, D3DFORMAT requested, const Image& image,
                        D3DRESOURCETYPE type)
 {
     D3DFORMAT format = requested;
@@ -51,17 +53,17 @@ D3DFORMAT ChooseFormat(IDirect3DDevice8* device, D3DFORMAT requested, const QxIm
 
 // Level `level` of `face` in A8R8G8B8 at the given size: the image's own level when it has
 // one of that size, else the previous level box-filtered or the top level resampled.
-std::vector<std::uint32_t> LevelPixels(const QxImage& image, UINT face, UINT width, UINT height,
+std::vector<std::uint32_t> LevelPixels(const Image& image, UINT face, UINT width, UINT height,
                                        const std::vector<std::uint32_t>* previous, UINT prevW,
                                        UINT prevH, UINT level)
 {
     std::vector<std::uint32_t> out(static_cast<size_t>(width) * height);
     if (level < image.levels.size() && face < image.levels[level].size())
     {
-        const QxImageLevel& own = image.levels[level][face];
+        const ImageLevel& own = image.levels[level][face];
         if (own.width == width && own.height == height)
         {
-            QxD3DDecodePixels(image.format, own.bytes.data(), width * height, out.data());
+            DecodePixels(image.format, own.bytes.data(), width * height, out.data());
             return out;
         }
     }
@@ -96,9 +98,9 @@ std::vector<std::uint32_t> LevelPixels(const QxImage& image, UINT face, UINT wid
         }
         return out;
     }
-    const QxImageLevel& top = image.levels[0][face];
+    const ImageLevel& top = image.levels[0][face];
     std::vector<std::uint32_t> source(static_cast<size_t>(top.width) * top.height);
-    QxD3DDecodePixels(image.format, top.bytes.data(), top.width * top.height, source.data());
+    DecodePixels(image.format, top.bytes.data(), top.width * top.height, source.data());
     for (UINT y = 0; y < height; ++y)
     {
         const UINT syy = static_cast<UINT>(static_cast<std::uint64_t>(y) * top.height / height);
@@ -115,12 +117,12 @@ std::vector<std::uint32_t> LevelPixels(const QxImage& image, UINT face, UINT wid
 // Fills every level of one face through Lock: a straight copy when the image already holds
 // the level in the target format, else a conversion through A8R8G8B8.
 template <class Lock, class Unlock>
-bool FillFace(const QxImage& image, UINT face, D3DFORMAT format, UINT width, UINT height,
-              UINT levels, Lock lock, Unlock unlock)
+bool FillFace(const Image& image, UINT face, D3DFORMAT format, UINT width, UINT height, UINT levels,
+              Lock lock, Unlock unlock)
 {
     std::vector<std::uint32_t> previous;
     UINT prevW = 0, prevH = 0;
-    const UINT bpp = QxD3DBytesPerPixel(format);
+    const UINT bpp = BytesPerPixel(format);
     for (UINT level = 0; level < levels; ++level)
     {
         const UINT w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
@@ -130,9 +132,9 @@ bool FillFace(const QxImage& image, UINT face, D3DFORMAT format, UINT width, UIN
             return false;
         }
         BYTE* dst = static_cast<BYTE*>(locked.pBits);
-        const QxImageLevel* own = (level < image.levels.size() && face < image.levels[level].size())
-                                      ? &image.levels[level][face]
-                                      : nullptr;
+        const ImageLevel* own = (level < image.levels.size() && face < image.levels[level].size())
+                                    ? &image.levels[level][face]
+                                    : nullptr;
         if (own && own->width == w && own->height == h && image.format == format)
         {
             for (UINT y = 0; y < h; ++y)
@@ -146,7 +148,7 @@ bool FillFace(const QxImage& image, UINT face, D3DFORMAT format, UINT width, UIN
             if (level + 1 < levels)
             {
                 previous.resize(static_cast<size_t>(w) * h);
-                QxD3DDecodePixels(format, own->bytes.data(), w * h, previous.data());
+                DecodePixels(format, own->bytes.data(), w * h, previous.data());
                 prevW = w;
                 prevH = h;
             }
@@ -157,8 +159,8 @@ bool FillFace(const QxImage& image, UINT face, D3DFORMAT format, UINT width, UIN
                 image, face, w, h, previous.empty() ? nullptr : &previous, prevW, prevH, level);
             for (UINT y = 0; y < h; ++y)
             {
-                QxD3DEncodePixels(format, argb.data() + static_cast<size_t>(y) * w, w,
-                                  dst + static_cast<size_t>(y) * locked.Pitch);
+                EncodePixels(format, argb.data() + static_cast<size_t>(y) * w, w,
+                             dst + static_cast<size_t>(y) * locked.Pitch);
             }
             previous = std::move(argb);
             prevW = w;
@@ -191,7 +193,7 @@ UINT LevelsFor(UINT requested, UINT width, UINT height)
     return requested;
 }
 
-void FillInfo(D3DXIMAGE_INFO* info, const QxImage& image, D3DRESOURCETYPE type)
+void FillInfo(D3DXIMAGE_INFO* info, const Image& image, D3DRESOURCETYPE type)
 {
     if (info)
     {
@@ -205,6 +207,9 @@ void FillInfo(D3DXIMAGE_INFO* info, const QxImage& image, D3DRESOURCETYPE type)
     }
 }
 } // namespace
+} // namespace compat::d3d8
+
+using namespace compat::d3d8;
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,
                                             UINT width, UINT height, UINT levels, DWORD usage,
@@ -217,15 +222,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         return D3DERR_INVALIDCALL;
     }
     *texture = nullptr;
-    QxImage image;
-    if (!QxDecodeImage(static_cast<const BYTE*>(data), size, image) || image.cube)
+    Image image;
+    if (!DecodeImage(static_cast<const BYTE*>(data), size, image) || image.cube)
     {
         return D3DXERR_INVALIDDATA;
     }
     // Uncompressed pixels whose size matches the requested format are taken as that format:
     // the engine puts its own pixel layouts behind a plain TGA header.
-    if (image.reinterpretable && QxD3DBytesPerPixel(format) != 0 &&
-        QxD3DBytesPerPixel(format) == QxD3DBytesPerPixel(image.format) &&
+    if (image.reinterpretable && BytesPerPixel(format) != 0 &&
+        BytesPerPixel(format) == BytesPerPixel(image.format) &&
         FormatUsable(device, format, D3DRTYPE_TEXTURE))
     {
         image.format = format;
@@ -275,8 +280,8 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice8* device, const vo
         return D3DERR_INVALIDCALL;
     }
     *texture = nullptr;
-    QxImage image;
-    if (!QxDecodeImage(static_cast<const BYTE*>(data), size, image) || !image.cube)
+    Image image;
+    if (!DecodeImage(static_cast<const BYTE*>(data), size, image) || !image.cube)
     {
         return D3DXERR_INVALIDDATA;
     }
@@ -319,7 +324,7 @@ HRESULT D3DXCreateCubeTextureFromFileA(IDirect3DDevice8* device, const char* fil
         return D3DERR_INVALIDCALL;
     }
     std::vector<BYTE> bytes;
-    if (!QxReadImageFile(file, bytes))
+    if (!ReadImageFile(file, bytes))
     {
         return D3DERR_NOTFOUND;
     }

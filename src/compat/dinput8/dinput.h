@@ -24,7 +24,6 @@ inline constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
 
 inline constexpr BOOL DIENUM_STOP = 0;
 inline constexpr BOOL DIENUM_CONTINUE = 1;
-inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // Device types (low byte of dwDevType).
 inline constexpr DWORD DI8DEVTYPE_MOUSE = 0x12;
@@ -107,12 +106,6 @@ enum : DWORD
     DIK_LEFT = 0xCB,
     DIK_RIGHT = 0xCD,
     DIK_DOWN = 0xD0,
-};
-
-struct FILETIME
-{
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
 };
 
 struct DIACTIONA

@@ -33,6 +33,12 @@ struct POINT
     LONG x;
     LONG y;
 };
+// 100-nanosecond intervals since 1601-01-01 UTC.
+struct FILETIME
+{
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
 struct PALETTEENTRY
 {
     BYTE peRed;
@@ -147,3 +153,5 @@ inline BOOL IsEqualGUID(REFGUID a, REFGUID b)
 #define MAKEINTRESOURCEA(i) reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i)))
 
 inline constexpr DWORD MAX_PATH = 260;
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))

@@ -1,15 +1,20 @@
 // Pictures rendered by the GL-backed device and read back: clearing, culling, depth range,
-// alpha test, blending, and a textured quad lit by one directional light.
+// alpha test, blending, a textured quad lit by one directional light, and which pixels a
+// rectangle fills.
 #include <support/render_gl_device.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
 using qxtest::GlDeviceWindow;
 using qxtest::Rgba;
+using qxtest::ScreenRect;
 
 struct ColourVertex
 {
@@ -43,8 +48,48 @@ protected:
         return w.At(x, y);
     }
 
+    // Managed vertex and index buffers holding these, set as the device's stream and indices.
+    void Buffers(std::initializer_list<ColourVertex> vertices,
+                 std::initializer_list<std::uint16_t> indices, UINT baseVertex)
+    {
+        ASSERT_EQ(dev->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(ColourVertex)),
+                                          0, kColourFvf, D3DPOOL_MANAGED, &vb),
+                  D3D_OK);
+        ASSERT_EQ(dev->CreateIndexBuffer(static_cast<UINT>(2 * indices.size()), D3DUSAGE_WRITEONLY,
+                                         D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
+                  D3D_OK);
+        BYTE* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+        std::memcpy(p, vertices.begin(), vertices.size() * sizeof(ColourVertex));
+        vb->Unlock();
+        ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+        std::memcpy(p, indices.begin(), 2 * indices.size());
+        ib->Unlock();
+        dev->SetStreamSource(0, vb, sizeof(ColourVertex));
+        dev->SetIndices(ib, baseVertex);
+    }
+
+    void TearDown() override
+    {
+        if (dev)
+        {
+            dev->SetStreamSource(0, nullptr, 0);
+            dev->SetIndices(nullptr, 0);
+        }
+        if (vb)
+        {
+            vb->Release();
+        }
+        if (ib)
+        {
+            ib->Release();
+        }
+    }
+
     GlDeviceWindow w;
     IDirect3DDevice8* dev = nullptr;
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
 };
 
 TEST_F(D3D8Render, ClearUsesTheArgbColourWord)
@@ -168,39 +213,132 @@ TEST_F(D3D8Render, TexturedQuadLitByOneDirectionalLight)
 
 TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
 {
-    IDirect3DVertexBuffer8* vb = nullptr;
-    IDirect3DIndexBuffer8* ib = nullptr;
-    ASSERT_EQ(
-        dev->CreateVertexBuffer(5 * sizeof(ColourVertex), 0, kColourFvf, D3DPOOL_MANAGED, &vb),
-        D3D_OK);
-    ASSERT_EQ(
-        dev->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib),
-        D3D_OK);
-    BYTE* p = nullptr;
-    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
-    const ColourVertex v[5] = {{9, 9, 9, 0},
-                               {-1, 1, 0.5f, 0xFF00FFFF},
-                               {1, 1, 0.5f, 0xFF00FFFF},
-                               {-1, -1, 0.5f, 0xFF00FFFF},
-                               {1, -1, 0.5f, 0xFF00FFFF}};
-    std::memcpy(p, v, sizeof v);
-    vb->Unlock();
-    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
-    const std::uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
-    std::memcpy(p, idx, sizeof idx);
-    ib->Unlock();
-    dev->SetStreamSource(0, vb, sizeof(ColourVertex));
-    dev->SetIndices(ib, 1); // base vertex skips the stray first vertex
+    // The base vertex skips the stray first vertex.
+    Buffers({{9, 9, 9, 0},
+             {-1, 1, 0.5f, 0xFF00FFFF},
+             {1, 1, 0.5f, 0xFF00FFFF},
+             {-1, -1, 0.5f, 0xFF00FFFF},
+             {1, -1, 0.5f, 0xFF00FFFF}},
+            {0, 1, 2, 2, 1, 3}, 1);
     ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
     EXPECT_TRUE(GlDeviceWindow::Near(Pixel(32, 32), {0, 255, 255, 255}));
     // Indices that reach past the buffer are refused rather than read.
     dev->SetIndices(ib, 2);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
-    dev->SetStreamSource(0, nullptr, 0);
-    dev->SetIndices(nullptr, 0);
-    vb->Release();
-    ib->Release();
+}
+
+TEST_F(D3D8Render, BufferWritesReachTheNextDraw)
+{
+    Buffers({{-1, 1, 0.5f, 0xFF00FFFF},
+             {1, 1, 0.5f, 0xFF00FFFF},
+             {-1, -1, 0.5f, 0xFF00FFFF},
+             {1, -1, 0.5f, 0xFF00FFFF}},
+            {0, 1, 2, 2, 1, 3}, 0);
+    BYTE* p = nullptr;
+    auto writeIndices = [&](UINT first, std::initializer_list<std::uint16_t> values)
+    {
+        ASSERT_EQ(ib->Lock(2 * first, static_cast<UINT>(2 * values.size()), &p, 0), D3D_OK);
+        std::memcpy(p, values.begin(), 2 * values.size());
+        ib->Unlock();
+    };
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_TRUE(GlDeviceWindow::Near(Pixel(8, 8), {0, 255, 255, 255}));
+
+    // Each vertex recoloured under a lock of its own: all four locks reach the draw.
+    for (UINT i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(vb->Lock(i * sizeof(ColourVertex), sizeof(ColourVertex), &p, 0), D3D_OK);
+        const D3DCOLOR yellow = 0xFFFFFF00;
+        std::memcpy(p + offsetof(ColourVertex, colour), &yellow, 4);
+        vb->Unlock();
+    }
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    for (auto [x, y] : {std::pair{2u, 2u}, std::pair{61u, 2u}, std::pair{2u, 61u},
+                        std::pair{61u, 61u}, std::pair{32u, 32u}})
+    {
+        EXPECT_TRUE(GlDeviceWindow::Near(Pixel(x, y), {255, 255, 0, 255})) << x << "," << y;
+    }
+
+    // An index past the four vertices refuses the draws that reach it, and only those.
+    writeIndices(5, {4});
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1), D3D_OK);
+    writeIndices(5, {3});
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2), D3DERR_INVALIDCALL)
+        << "more indices than the buffer holds";
+}
+
+// Pixel centres lie on integer coordinates and edges fill top-left, so a rectangle from
+// (x0, y0) to (x1, y1) fills columns x0 to x1 - 1 and rows y0 to y1 - 1, whether its corners
+// come pre-transformed or through the projection.
+TEST(D3D8Raster, RectanglesFillTopLeftWithPixelCentresOnIntegers)
+{
+    constexpr UINT kWidth = 160, kHeight = 120;
+    const struct
+    {
+        const char* name;
+        bool pretransformed;
+        float x0, y0, x1, y1;
+        ScreenRect filled;
+    } cases[] = {
+        {"pre-transformed", true, 100, 100, 110, 110, {100, 100, 110, 110}},
+        {"pre-transformed single pixel", true, 3, 7, 4, 8, {3, 7, 4, 8}},
+        {"pre-transformed to the screen's edges", true, 0, 0, 160, 120, {0, 0, 160, 120}},
+        {"pre-transformed between centres", true, 10.5f, 20.25f, 30.5f, 40.75f, {11, 21, 31, 41}},
+        {"projected", false, 100, 100, 110, 110, {100, 100, 110, 110}},
+        {"projected single pixel", false, 3, 7, 4, 8, {3, 7, 4, 8}},
+        {"projected between centres", false, 10.5f, 20.25f, 30.5f, 40.75f, {11, 21, 31, 41}},
+    };
+    GlDeviceWindow w;
+    ASSERT_TRUE(w.Open(kWidth, kHeight));
+    IDirect3DDevice8* dev = w.device;
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // Screen pixels through an orthographic projection, as the sprite drawing does it.
+    D3DMATRIX ortho{};
+    ortho._11 = 2.0f / kWidth;
+    ortho._22 = 2.0f / kHeight;
+    ortho._33 = 1.0f;
+    ortho._44 = 1.0f;
+    dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    for (const auto& c : cases)
+    {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        const D3DCOLOR white = 0xFFFFFFFF;
+        if (c.pretransformed)
+        {
+            struct V
+            {
+                float x, y, z, rhw;
+                D3DCOLOR colour;
+            };
+            const V v[4] = {{c.x0, c.y0, 0.5f, 1, white},
+                            {c.x1, c.y0, 0.5f, 1, white},
+                            {c.x0, c.y1, 0.5f, 1, white},
+                            {c.x1, c.y1, 0.5f, 1, white}};
+            dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+        }
+        else
+        {
+            const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+            const ColourVertex v[4] = {{c.x0 - cx, cy - c.y0, 0.5f, white},
+                                       {c.x1 - cx, cy - c.y0, 0.5f, white},
+                                       {c.x0 - cx, cy - c.y1, 0.5f, white},
+                                       {c.x1 - cx, cy - c.y1, 0.5f, white}};
+            dev->SetVertexShader(kColourFvf);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)),
+                      D3D_OK);
+        }
+        ASSERT_TRUE(w.Read());
+        EXPECT_EQ(qxtest::EdgeFaults(c.filled, kWidth, kHeight,
+                                     [&](int x, int y) { return w.At(x, y).r > 128; }),
+                  "")
+            << c.name;
+    }
 }
 
 TEST(D3D8Device, FullScreenKeepsTheRequestedBackBuffer)

@@ -21,6 +21,15 @@
 
 namespace
 {
+using compat::d3d8::BytesPerPixel;
+using compat::d3d8::DecodeFvf;
+using compat::d3d8::DecodeFvfForStride;
+using compat::d3d8::DecodeImage;
+using compat::d3d8::DecodePixels;
+using compat::d3d8::EncodePixels;
+using compat::d3d8::FvfLayout;
+using compat::d3d8::Image;
+using compat::d3d8::ImageLevel;
 using qxtest::RecordingDevice;
 
 std::vector<BYTE> Tga(UINT type, UINT width, UINT height, UINT bits, UINT descriptor,
@@ -373,33 +382,33 @@ TEST(PixelFormats, ConversionsThroughArgb)
     {
         BYTE bytes[4] = {};
         std::uint32_t back = 0;
-        ASSERT_TRUE(QxD3DEncodePixels(row.format, &row.in, 1, bytes)) << row.format;
-        ASSERT_TRUE(QxD3DDecodePixels(row.format, bytes, 1, &back));
+        ASSERT_TRUE(EncodePixels(row.format, &row.in, 1, bytes)) << row.format;
+        ASSERT_TRUE(DecodePixels(row.format, bytes, 1, &back));
         EXPECT_EQ(back, row.out) << row.format;
     }
     std::uint32_t unused = 0;
-    EXPECT_FALSE(QxD3DDecodePixels(D3DFMT_P8, reinterpret_cast<const BYTE*>("x"), 1, &unused));
+    EXPECT_FALSE(DecodePixels(D3DFMT_P8, reinterpret_cast<const BYTE*>("x"), 1, &unused));
 }
 
 TEST(VertexLayouts, FlexibleFormatCodes)
 {
-    const QxFvfLayout statics = QxD3DDecodeFvf(0x112);
+    const FvfLayout statics = DecodeFvf(0x112);
     EXPECT_EQ(statics.stride, 32u);
     EXPECT_EQ(statics.normal, 12);
     EXPECT_EQ(statics.texOffset[0], 24);
-    const QxFvfLayout sprite = QxD3DDecodeFvf(0x142);
+    const FvfLayout sprite = DecodeFvf(0x142);
     EXPECT_EQ(sprite.stride, 24u);
     EXPECT_EQ(sprite.diffuse, 12);
     EXPECT_EQ(sprite.texOffset[0], 16);
-    const QxFvfLayout quad = QxD3DDecodeFvf(0x152);
+    const FvfLayout quad = DecodeFvf(0x152);
     EXPECT_EQ(quad.stride, 36u);
     EXPECT_EQ(quad.diffuse, 24);
     EXPECT_EQ(quad.texOffset[0], 28);
     // Five weights by its code, four in its 48-byte vertices.
-    const QxFvfLayout weighted = QxD3DDecodeFvfForStride(0x11E, 48);
+    const FvfLayout weighted = DecodeFvfForStride(0x11E, 48);
     EXPECT_EQ(weighted.normal, 28);
     EXPECT_EQ(weighted.texOffset[0], 40);
-    EXPECT_EQ(QxD3DDecodeFvf(0x12).stride, 24u);
+    EXPECT_EQ(DecodeFvf(0x12).stride, 24u);
 }
 // Damaged copies of valid pictures of every kind (sizes not divisible by 4, run-length packets,
 // mip chains, cube faces): each read fails or gives exactly the bytes its sizes state, and a
@@ -431,8 +440,8 @@ TEST(ImageReaders, DamagedPicturesFailCleanly)
     seeds.push_back(EncodeJpeg(13, 7, [](UINT x, UINT y) { return x * 0x131313u + y * 0x20; }));
     for (size_t s = 0; s < seeds.size(); ++s)
     {
-        QxImage image;
-        ASSERT_TRUE(QxDecodeImage(seeds[s].data(), static_cast<UINT>(seeds[s].size()), image))
+        Image image;
+        ASSERT_TRUE(DecodeImage(seeds[s].data(), static_cast<UINT>(seeds[s].size()), image))
             << "seed " << s;
     }
 
@@ -460,17 +469,17 @@ TEST(ImageReaders, DamagedPicturesFailCleanly)
                     break;
                 }
             }
-            QxImage image;
+            Image image;
             const UINT size = static_cast<UINT>(file.size());
-            if (QxDecodeImage(file.data(), size, image))
+            if (DecodeImage(file.data(), size, image))
             {
-                const UINT bpp = QxD3DBytesPerPixel(image.format);
+                const UINT bpp = BytesPerPixel(image.format);
                 ASSERT_NE(bpp, 0u) << "seed " << s << " round " << round;
                 ASSERT_FALSE(image.levels.empty());
                 for (const auto& faces : image.levels)
                 {
                     ASSERT_EQ(faces.size(), image.cube ? 6u : 1u);
-                    for (const QxImageLevel& level : faces)
+                    for (const ImageLevel& level : faces)
                     {
                         ASSERT_EQ(level.bytes.size(),
                                   static_cast<size_t>(level.width) * level.height * bpp)

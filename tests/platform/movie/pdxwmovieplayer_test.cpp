@@ -104,7 +104,7 @@ TEST_F(MoviePlayer, PicturesReachTheWindowScaledToIt)
     std::vector<std::uint8_t> rgba;
     UINT width = 0;
     UINT height = 0;
-    ASSERT_TRUE(QxD3D8ReadBackBuffer(m_viewport->GetDevice(), rgba, width, height));
+    ASSERT_TRUE(compat::d3d8::ReadBackBuffer(m_viewport->GetDevice(), rgba, width, height));
     ASSERT_EQ(width, 320u);
     ASSERT_EQ(height, 240u);
     for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{317u, 237u}, std::pair{160u, 120u}})

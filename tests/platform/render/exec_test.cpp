@@ -243,11 +243,10 @@ TEST_F(Executors, DirectionalLightRecord)
 
 TEST_F(Executors, ShaderGroupsOutsideTheMaskTableOrIndexAreSkipped)
 {
-    PDXShaderStage stage;
     PDXShader drawn;
-    drawn.stageCount = 1;
-    drawn.stages = &stage;
-    PDXShader masked = drawn;
+    drawn.SetStageCount(1);
+    PDXShader masked;
+    masked.SetStageCount(1);
     masked.sort = 4;
     PDXShader* shaders[2] = {&drawn, &masked};
     PDXShaderTable table{2, shaders};
@@ -280,7 +279,7 @@ TEST_F(Executors, TextureWithoutFlagsStillMakesTheDefaultShaderCurrent)
     const PRTSpriteQuad quad{0, 0, 4, 4, 0, 0, 4, 4, {255, 255, 255, 255}};
     list.SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
     Run();
-    EXPECT_EQ(PDXDefaultShader(0)->stages[0].texture, texture);
+    EXPECT_EQ(PDXDefaultShader(0)->stages[0].units[0].texture, texture);
     EXPECT_TRUE(dev->Has("TEX 0 set"));
     EXPECT_EQ(dev->Count("DRAWUP"), 1u);
 }
@@ -303,7 +302,7 @@ TEST_F(Executors, ATextureDeletedBetweenFramesIsNotDrawnByTheNextFrame)
     EXPECT_EQ(dev->Count("DRAWUP"), 1u);
     for (u32 i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(PDXDefaultShader(i)->stages[0].texture, nullptr) << i;
+        EXPECT_EQ(PDXDefaultShader(i)->stages[0].units[0].texture, nullptr) << i;
     }
 }
 

@@ -1,5 +1,6 @@
 // Frames rendered headless through the render device, its window and the GL-backed device,
-// read back and compared at sample points whose colours follow from the recorded operations.
+// read back and compared at sample points whose colours follow from the recorded operations,
+// and at the edges of what they draw.
 #include "pmatrix.h"
 #include "prtclist.h"
 #include "prtprimitivebatcher.h"
@@ -13,6 +14,7 @@
 #include "system/pdxwviewport.h"
 
 #include <d3d8/d3d8gl.h>
+#include <support/render_gl_device.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@
 
 namespace
 {
+using qxtest::ScreenRect;
+
 struct Rgb
 {
     int r, g, b;
@@ -79,13 +83,19 @@ protected:
         device->EndFrame();
         device->Render();
         UINT w = 0, h = 0;
-        ASSERT_TRUE(QxD3D8ReadBackBuffer(device->GetDevice(), pixels, w, h));
+        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
         width = w;
     }
     Rgb At(u32 x, u32 y) const
     {
         const u8* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
         return {p[0], p[1], p[2]};
+    }
+    // The edge samples of a rectangle that is drawn over a background of another colour.
+    std::string EdgesOver(ScreenRect rect, Rgb background) const
+    {
+        return qxtest::EdgeFaults(rect, 640, 480,
+                                  [&](int x, int y) { return !Near(At(x, y), background); });
     }
 
     // A 64 x 64 A8R8G8B8 picture: memory quadrants red, green (top row half), blue, white.
@@ -151,10 +161,13 @@ TEST_F(Golden, SpriteListOfRectangles)
     EXPECT_TRUE(Near(At(348, 216), {0, 0, 255})) << At(348, 216);
     EXPECT_TRUE(Near(At(316, 248), {0, 255, 0})) << At(316, 248);
     EXPECT_TRUE(Near(At(348, 248), {255, 0, 0})) << At(348, 248);
+    EXPECT_EQ(EdgesOver({100, 100, 150, 140}, {0, 0, 64}), "");
+    EXPECT_EQ(EdgesOver({300, 200, 364, 264}, {0, 0, 64}), "");
 }
 
 TEST_F(Golden, TexturedQuadLitByTheRoomLight)
 {
+    viewport->SetClearColor(0, 0, 64, 255);
     PRTTexture* texture = Quadrants();
     PRTCList* list = Begin();
     const PMatrix identity;
@@ -185,7 +198,9 @@ TEST_F(Golden, TexturedQuadLitByTheRoomLight)
     EXPECT_TRUE(Near(At(400, 180), {128, 128, 128})) << At(400, 180);
     EXPECT_TRUE(Near(At(240, 300), {128, 0, 0})) << At(240, 300);
     EXPECT_TRUE(Near(At(400, 300), {0, 128, 0})) << At(400, 300);
-    EXPECT_TRUE(Near(At(100, 100), {128, 128, 128})) << "outside: the clear colour";
+    EXPECT_TRUE(Near(At(100, 100), {0, 0, 64})) << "outside: the clear colour";
+    // (-0.5, 0.5) to (0.5, -0.5) on a 640 x 480 screen: columns 160 to 479, rows 120 to 359.
+    EXPECT_EQ(EdgesOver({160, 120, 480, 360}, {0, 0, 64}), "");
 }
 
 TEST_F(Golden, FadesDarkenWhatIsThere)
@@ -199,6 +214,7 @@ TEST_F(Golden, FadesDarkenWhatIsThere)
     list->RenderState(0, 0, 5);
     Finish();
     EXPECT_TRUE(Near(At(320, 240), {100, 50, 25})) << At(320, 240);
+    EXPECT_EQ(EdgesOver({0, 0, 640, 480}, {200, 100, 50}), "") << "the whole screen";
 
     // The room fade: a black rectangle whose alpha is the fade level (blend factor 0).
     PRTSpriteQuad black{0, 0, 640, 480, 0, 0, 0, 0, {0, 0, 0, 64}};
@@ -238,6 +254,7 @@ TEST_F(Golden, TextureUpdatePicture)
     EXPECT_TRUE(Near(At(10, 100), {255, 0, 0})) << At(10, 100);
     EXPECT_TRUE(Near(At(200, 100), {0, 0, 255})) << At(200, 100);
     EXPECT_TRUE(Near(At(300, 100), {128, 128, 128})) << "beside the picture";
+    EXPECT_EQ(EdgesOver({0, 0, 256, 256}, {128, 128, 128}), "");
 }
 
 TEST_F(Golden, AlphaTestAndDepthThroughAShaderGroup)
@@ -276,14 +293,13 @@ TEST_F(Golden, AlphaTestAndDepthThroughAShaderGroup)
     const u32 ib = pool->CreateIndexBuffer(24, indices);
     ASSERT_NE(vb, 0u);
     ASSERT_NE(ib, 0u);
-    PDXShaderStage stage;
+    PDXShader shader;
+    shader.SetStageCount(1);
+    PDXShaderStage& stage = shader.stages[0];
     stage.alphaTestOn = 1;
     stage.alphaFunction = 5; // greater
     stage.alphaReference = 128;
     stage.cullMode = 1;
-    PDXShader shader;
-    shader.stageCount = 1;
-    shader.stages = &stage;
     PDXShader* shaders[1] = {&shader};
     PDXShaderTable table{1, shaders};
     const u32 groups[12] = {0, 0, 2, 0, 6, 2, 0, 12, 2, 0, 18, 2};
@@ -299,6 +315,8 @@ TEST_F(Golden, AlphaTestAndDepthThroughAShaderGroup)
     Finish();
     EXPECT_TRUE(Near(At(100, 240), {0, 255, 0})) << At(100, 240);
     EXPECT_TRUE(Near(At(500, 240), {255, 255, 255})) << At(500, 240);
+    // The white quad covers the right half over the green: columns 320 to 639.
+    EXPECT_EQ(EdgesOver({320, 0, 640, 480}, {0, 255, 0}), "");
 }
 
 TEST_F(Golden, ProceduralTexturesWhenAsked)

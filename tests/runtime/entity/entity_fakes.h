@@ -131,7 +131,7 @@ public:
         m_shaders[file + "/" + name] = shader;
     }
 
-    PRTShader* const* GetShaderSet(const char* file, const PArray<PString>& names) override
+    PRTShader** GetShaderSet(const char* file, const PArray<PString>& names) override
     {
         lastFile = file ? file : "";
         auto& set = m_sets.emplace_back();

@@ -1,9 +1,13 @@
-// Frames per second of a typical frame: a 256 x 256 streamed picture, a full-screen sprite and
-// 500 font quads, recorded, executed and presented headless (SDL offscreen, GL on Mesa).
+// Frames per second headless (SDL offscreen, GL on Mesa) of a typical frame: a 256 x 256
+// streamed picture, a full-screen sprite and 500 font quads; and of a frame of lit geometry:
+// 20 indexed groups of 12,000 triangles from managed vertex and index buffers.
+#include "pmatrix.h"
 #include "prtclist.h"
 #include "prtprimitivebatcher.h"
 #include "prttexture.h"
+#include "system/pdxbufferpool.h"
 #include "system/pdxrenderdevice.h"
+#include "system/pdxshaderbridge.h"
 #include "system/pdxwresourcemanager.h"
 #include "system/pdxwviewport.h"
 
@@ -16,20 +20,57 @@
 
 namespace
 {
+// The render device with its 640 x 480 window, the texture manager and the buffer pool, set
+// up as the engine core does it.
+struct Headless
+{
+    Headless()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        g_textureManager = &manager;
+        device = std::make_unique<PDXRenderDevice>();
+        u32 count = 0;
+        viewport = device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false);
+        const PRTRenderDeviceOptions options{1, 0};
+        if (viewport && device->Init(&options))
+        {
+            pool = std::make_unique<PDXBufferPool>(device->GetDevice());
+            g_bufferPool = pool.get();
+        }
+    }
+    ~Headless()
+    {
+        g_bufferPool = nullptr;
+        pool.reset();
+        device.reset();
+        g_textureManager = nullptr;
+    }
+
+    // False, and the run marked skipped, when no headless GL device exists.
+    bool Ready(benchmark::State& state)
+    {
+        if (!pool)
+        {
+            state.SkipWithError("no headless device");
+        }
+        return pool != nullptr;
+    }
+
+    PDXWTextureManager manager;
+    std::unique_ptr<PDXRenderDevice> device;
+    PRTViewport* viewport = nullptr;
+    std::unique_ptr<PDXBufferPool> pool;
+};
+
 void BM_TypicalFrame(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PDXWTextureManager manager;
-    g_textureManager = &manager;
-    auto device = std::make_unique<PDXRenderDevice>();
-    u32 count = 0;
-    PRTViewport* viewport = device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false);
-    const PRTRenderDeviceOptions options{1, 0};
-    if (!viewport || !device->Init(&options))
+    Headless h;
+    if (!h.Ready(state))
     {
-        state.SkipWithError("no headless device");
         return;
     }
+    PDXRenderDevice* device = h.device.get();
+    PRTViewport* viewport = h.viewport;
     PRTTexture* picture = PRTTexture::CreateTexture(RTTEXT_A1R5G5B5, 0, 256, 256, true);
     std::memset(picture->m_pixels, 0, picture->GetPixelBytes());
     picture->LoadFile(nullptr);
@@ -70,12 +111,103 @@ void BM_TypicalFrame(benchmark::State& state)
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    manager.Release(picture->handle);
-    manager.Release(font->handle);
-    device.reset();
-    g_textureManager = nullptr;
+    h.manager.Release(picture->handle);
+    h.manager.Release(font->handle);
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A grid of 60 x 100 quads over the unit square (6,161 vertices, 12,000 triangles) facing
+// the viewer, in the static vertex layout: position, normal, texture coordinates.
+struct StaticVertex
+{
+    f32 x, y, z, nx, ny, nz, u, v;
+};
+constexpr u32 kGridColumns = 60, kGridRows = 100;
+constexpr u32 kGridVertices = (kGridColumns + 1) * (kGridRows + 1);
+constexpr u32 kGridTriangles = 2 * kGridColumns * kGridRows;
+
+void BM_LitIndexedGroups(benchmark::State& state)
+{
+    Headless h;
+    if (!h.Ready(state))
+    {
+        return;
+    }
+    PDXRenderDevice* device = h.device.get();
+    PRTViewport* viewport = h.viewport;
+    PDXBufferPool* pool = h.pool.get();
+    std::vector<StaticVertex> vertices;
+    vertices.reserve(kGridVertices);
+    for (u32 r = 0; r <= kGridRows; ++r)
+    {
+        for (u32 c = 0; c <= kGridColumns; ++c)
+        {
+            const f32 u = static_cast<f32>(c) / kGridColumns, v = static_cast<f32>(r) / kGridRows;
+            vertices.push_back({u, v, 0.5f, 0, 0, -1, u, v});
+        }
+    }
+    std::vector<u16> indices;
+    indices.reserve(3 * kGridTriangles);
+    for (u32 r = 0; r < kGridRows; ++r)
+    {
+        for (u32 c = 0; c < kGridColumns; ++c)
+        {
+            const u16 a = static_cast<u16>(r * (kGridColumns + 1) + c);
+            const u16 b = static_cast<u16>(a + 1), d = static_cast<u16>(a + kGridColumns + 1);
+            const u16 e = static_cast<u16>(d + 1);
+            for (u16 i : {a, d, b, b, d, e})
+            {
+                indices.push_back(i);
+            }
+        }
+    }
+    constexpr u32 kGroups = 20;
+    u32 vertexSlots[kGroups], indexSlots[kGroups];
+    PMatrix worlds[kGroups];
+    for (u32 g = 0; g < kGroups; ++g)
+    {
+        vertexSlots[g] = pool->CreateVertexBuffer(kGridVertices, RTVERTEX_STATIC, vertices.data());
+        indexSlots[g] = pool->CreateIndexBuffer(static_cast<u32>(indices.size()), indices.data());
+        worlds[g].m[0] = worlds[g].m[5] = 0.35f;
+        worlds[g].m[12] = -0.975f + 0.4f * static_cast<f32>(g % 5);
+        worlds[g].m[13] = -0.95f + 0.5f * static_cast<f32>(g / 5);
+    }
+    PDXShaderStage stage;
+    stage.cullMode = 1; // none
+    PDXShader shader;
+    shader.stageCount = 1;
+    shader.stages = &stage;
+    PDXShader* shaders[1] = {&shader};
+    PDXShaderTable table{1, shaders};
+    const u32 group[3] = {0, 0, kGridTriangles};
+    alignas(16) static f32 light[32] = {};
+    light[0] = light[1] = light[2] = 0.2f; // ambient
+    light[4] = light[5] = light[6] = 0.8f; // diffuse
+    light[24] = -1.0f;                     // direction (0, 0, 1): into the screen
+    const PMatrix identity;
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        PRTCList* list = viewport->GetCurrentList();
+        list->LoadMat(identity.m, 7);
+        list->LoadMat(identity.m, 8);
+        list->LoadMatSet(light, 4, 2);
+        list->RenderState(0, 0, 11); // lighting on
+        list->ShaderTable(&table);
+        for (u32 g = 0; g < kGroups; ++g)
+        {
+            list->LoadMat(worlds[g].m, 1);
+            list->IndexList(indexSlots[g], 0);
+            list->VertexList(vertexSlots[g], RTVERTEX_STATIC, kGridVertices);
+            list->PrimitiveShaderGroup(4, group, 1); // triangle lists
+        }
+        device->EndFrame();
+        device->Render();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LitIndexedGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,18 +3,9 @@
 #pragma once
 
 #include "parray.h"
+#include "prtshader.h"
 #include "pstring.h"
 #include "ptypes.h"
-
-class PRTShader;
-
-// One shader per model group, null where a name was not found: the record that a model
-// entity's SHADERTABLE operation names.
-struct PRTShaderSet
-{
-    u32 count = 0;
-    PRTShader* const* shaders = nullptr;
-};
 
 class PRTEntityShaderSource
 {
@@ -25,7 +16,7 @@ public:
     virtual ~PRTEntityShaderSource() = default;
 
     // The shaders of `file` under `names`, in order; the array stays the source's.
-    virtual PRTShader* const* GetShaderSet(const char* /*file*/, const PArray<PString>& /*names*/)
+    virtual PRTShader** GetShaderSet(const char* /*file*/, const PArray<PString>& /*names*/)
     {
         return nullptr;
     }
@@ -39,5 +30,5 @@ public:
     }
 };
 
-// Installed by the shader manager; null when there is none.
+// Installed by the shader manager while it exists; null when there is none.
 extern PRTEntityShaderSource* g_entityShaderSource;

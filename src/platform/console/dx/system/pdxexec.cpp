@@ -244,30 +244,30 @@ void PDXExec::ApplyShaderStage(PDXShaderStage* stage)
         s.SetState(s.stencilMask, D3DRS_STENCILMASK, stage->stencilMask);
         s.SetState(s.stencilWriteMask, D3DRS_STENCILWRITEMASK, stage->stencilWriteMask);
     }
-    if (stage->texture != s.texture)
+    if (stage->units[0].texture != s.texture)
     {
-        s.texture = stage->texture;
-        if (!stage->texture)
+        s.texture = stage->units[0].texture;
+        if (!stage->units[0].texture)
         {
             Device()->SetTexture(0, nullptr);
         }
         else
         {
-            Device()->SetTexture(0, DeviceTextureOf(stage->texture));
-            auto* dx = dynamic_cast<PDXTexture*>(stage->texture);
+            Device()->SetTexture(0, DeviceTextureOf(stage->units[0].texture));
+            auto* dx = dynamic_cast<PDXTexture*>(stage->units[0].texture);
             if (dx && dx->GetPaletteNumber() != 0)
             {
                 Device()->SetCurrentTexturePalette(dx->GetPaletteNumber());
             }
         }
     }
-    s.minFilter = stage->minFilter;
-    s.magFilter = stage->magFilter;
+    s.minFilter = stage->units[0].minFilter;
+    s.magFilter = stage->units[0].magFilter;
     Device()->SetTextureStageState(0, D3DTSS_MINFILTER, s.minFilter);
     Device()->SetTextureStageState(0, D3DTSS_MAGFILTER, s.magFilter);
-    if (s.addressMode != stage->addressMode)
+    if (s.addressMode != stage->units[0].addressMode)
     {
-        s.addressMode = stage->addressMode;
+        s.addressMode = stage->units[0].addressMode;
         Device()->SetTextureStageState(0, D3DTSS_ADDRESSU, s.addressMode);
         Device()->SetTextureStageState(0, D3DTSS_ADDRESSV, s.addressMode);
         Device()->SetTextureStageState(0, D3DTSS_ADDRESSW, s.addressMode);
@@ -345,7 +345,8 @@ void PDXExec::ResetFrameStates()
         {
             for (u32 k = 0; k < shader->stageCount; ++k)
             {
-                shader->stages[k].texture = nullptr;
+                for (auto& unit : shader->stages[k].units)
+                    unit.texture = nullptr;
             }
         }
     }
@@ -434,11 +435,11 @@ void PDXExec::Texture(RTCLExecContext& context)
     if (flags & 1)
     {
         PRTResource* resource = g_textureManager ? g_textureManager->Get(Arg(context, 2)) : nullptr;
-        stage->texture = dynamic_cast<PRTTexture*>(resource);
+        stage->units[0].texture = dynamic_cast<PRTTexture*>(resource);
     }
     else if (flags & 2)
     {
-        stage->texture = Ptr<PRTTexture>(context, 4);
+        stage->units[0].texture = Ptr<PRTTexture>(context, 4);
     }
 }
 
@@ -473,11 +474,11 @@ void PDXExec::TextureFilterMode(RTCLExecContext& context)
     const u32 magFilter = Arg(context, 4);
     if (minFilter <= 1)
     {
-        stage->minFilter = minFilter == 0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+        stage->units[0].minFilter = minFilter == 0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
     }
     if (magFilter <= 1)
     {
-        stage->magFilter = magFilter == 0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+        stage->units[0].magFilter = magFilter == 0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
     }
 }
 
@@ -542,10 +543,10 @@ void PDXExec::SpriteList(RTCLExecContext& context)
     ForEachStage(
         [&](PDXShaderStage& stage)
         {
-            if (stage.texture)
+            if (stage.units[0].texture)
             {
-                sScale = 1.0f / static_cast<f32>(1u << stage.texture->GetLog2Width());
-                tScale = 1.0f / static_cast<f32>(1u << stage.texture->GetLog2Height());
+                sScale = 1.0f / static_cast<f32>(1u << stage.units[0].texture->GetLog2Width());
+                tScale = 1.0f / static_cast<f32>(1u << stage.units[0].texture->GetLog2Height());
             }
             if (!sprites)
             {

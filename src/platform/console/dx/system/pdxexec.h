@@ -2,13 +2,12 @@
 // shader stage before a draw, and the per-list reset of the cached states.
 #pragma once
 
+#include "pdxshaderbridge.h"
 #include "prtclops.h"
 #include "ptypes.h"
 
 #include <vector>
 
-struct PDXShader;
-struct PDXShaderStage;
 class PRTTexture;
 
 // One row of the vertex-format table, indexed by the RTVERTEX_* format.

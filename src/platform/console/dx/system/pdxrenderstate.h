@@ -2,15 +2,13 @@
 // send a state only when it changes.
 #pragma once
 
+#include "pdxshaderbridge.h"
 #include "pmatrix.h"
 #include "ptypes.h"
 
 #include <d3d8/d3d8.h>
 
 class PRTTexture;
-struct PDXShaderStage;
-struct PDXShader;
-struct PDXShaderTable;
 
 class PDXRenderState
 {

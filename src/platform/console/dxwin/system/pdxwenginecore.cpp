@@ -3,6 +3,7 @@
 
 #include "pdxwapplication.h"
 #include "pdxwfilehooks.h"
+#include "pdxwfont.h"
 #include "pdxwinputmanager.h"
 #include "pdxwmovieplayer.h"
 #include "pdxwresourcemanager.h"
@@ -14,9 +15,11 @@
 #include "prtmovieplayer.h"
 #include "prtrenderdevice.h"
 #include "prtresource.h"
+#include "prtshadermanager.h"
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
 #include "system/pdxbufferpool.h"
+#include "system/pdxmodel.h"
 #include "system/pdxrenderdevice.h"
 
 #include <fmod/fmod.h>
@@ -38,8 +41,6 @@ template <typename T> T* Make()
 {
     return new (std::nothrow) T;
 }
-
-void Nothing() {}
 
 PDXWApplicationMaker g_applicationMaker = nullptr;
 
@@ -71,20 +72,25 @@ void PDXWSetApplicationMaker(PDXWApplicationMaker make)
 PDXWEngineFactory PDXWDefaultEngineFactory()
 {
     PDXWEngineFactory f{};
-    // The model objects come from the model layer; until it is in, no model loads.
-    f.createModelManager = []
-    { return static_cast<PRTResourceManager*>(new (std::nothrow) PDXWModelManager(nullptr)); };
+    f.createModelManager = [] {
+        return static_cast<PRTResourceManager*>(new (std::nothrow)
+                                                    PDXWModelManager(PDXCreateModel));
+    };
     f.createTextureManager = []
     { return static_cast<PRTResourceManager*>(Make<PDXWTextureManager>()); };
-    f.createShaderManager = Nothing;
-    f.deleteShaderManager = Nothing;
+    f.createShaderManager = [] { g_shaderManager = Make<PRTShaderManager>(); };
+    f.deleteShaderManager = []
+    {
+        delete g_shaderManager;
+        g_shaderManager = nullptr;
+    };
     f.createSoundSystem = [] { return static_cast<PRTSoundSystem*>(Make<PDXWSoundSystem>()); };
     f.createMoviePlayer = [] { return static_cast<PRTMoviePlayer*>(Make<PDXWMoviePlayer>()); };
     f.createRenderDevice = [] { return static_cast<PRTRenderDevice*>(Make<PDXRenderDevice>()); };
     f.createBufferPool = CreateBufferPool;
     f.deleteBufferPool = DeleteBufferPool;
     f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
-    f.createFont = [] { return static_cast<PRTFont*>(nullptr); };
+    f.createFont = [] { return static_cast<PRTFont*>(Make<PDXWFont>()); };
     f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
     f.viewportWindow = [](PRTViewport* viewport)
     {

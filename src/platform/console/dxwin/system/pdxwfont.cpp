@@ -1,4 +1,4 @@
-// The Direct3D font's quad builder.
+// The Direct3D font and its quad builder.
 #include "pdxwfont.h"
 
 u16 PDXWBuildQuads(PDXWFontView& font, const PDXWFontRun& run)
@@ -11,7 +11,7 @@ u16 PDXWBuildQuads(PDXWFontView& font, const PDXWFontRun& run)
     i16 penX = static_cast<i16>(font.layoutX + run.x);
     const i16 penY = static_cast<i16>(font.layoutY + run.y);
     const i32 top = font.textureWidth;
-    for (u8 i = 0; i < run.count && font.queued + 1 < font.capacity; ++i)
+    for (u32 i = 0; i < run.count && font.queued + 1 < font.capacity; ++i)
     {
         const u8 code = static_cast<u8>(run.chars[i]);
         const u8 index = font.charMap[code];
@@ -36,4 +36,38 @@ u16 PDXWBuildQuads(PDXWFontView& font, const PDXWFontRun& run)
         penX = static_cast<i16>(penX + static_cast<i32>((run.spacing + g.width) * scale));
     }
     return font.queued;
+}
+
+u16 PDXWFont::BuildQuads(const PRTFontRun& run)
+{
+    PRTFont* font = run.font;
+    if (!font)
+    {
+        return 0;
+    }
+    PDXWFontView view;
+    view.layoutX = font->m_layoutX;
+    view.layoutY = font->m_layoutY;
+    view.lineHeight = font->GetLineHeight();
+    view.baseline = font->GetBaseline();
+    view.glyphCount = font->GetGlyphCount();
+    view.textureWidth = font->GetTextureWidth();
+    view.charMap = font->GetCharMap();
+    view.glyphs = font->GetGlyphs();
+    view.quads = font->GetQuads();
+    view.capacity = font->GetQuadCapacity();
+    view.queued = font->QuadCount();
+    PDXWFontRun r;
+    r.x = run.x;
+    r.y = run.y;
+    r.size = run.style.size;
+    r.spacing = run.style.spacing;
+    r.red = run.style.red;
+    r.green = run.style.green;
+    r.blue = run.style.blue;
+    r.chars = run.chars;
+    r.count = run.count;
+    const u16 queued = PDXWBuildQuads(view, r);
+    font->SetQuadCount(queued);
+    return queued;
 }

@@ -1,15 +1,12 @@
-// The Direct3D font's quad builder: glyph quads whose texel corners address a font texture
-// that the Direct3D layer stores bottom row first.
+// The Direct3D font: the runtime's bitmap font with a quad builder whose texel corners address
+// a font texture that the Direct3D layer stores bottom row first.
 #pragma once
 
+#include "prtfont.h"
 #include "prtprimitivebatcher.h"
 #include "ptypes.h"
 
-struct PDXWFontGlyph
-{
-    u16 x, y; // texel position of the glyph's cell
-    u8 width, height;
-};
+using PDXWFontGlyph = PRTFontGlyph;
 
 // The font fields the builder reads and the quad queue it appends to.
 struct PDXWFontView
@@ -36,9 +33,16 @@ struct PDXWFontRun
     u8 spacing = 0;
     u8 red = 0, green = 0, blue = 0;
     const char* chars = nullptr;
-    u8 count = 0;
+    u16 count = 0;
 };
 
 // Appends the run's quads while fewer than capacity - 1 are queued; answers the new count.
 // Character codes index the map unsigned; a map entry past the glyphs draws nothing.
 u16 PDXWBuildQuads(PDXWFontView& font, const PDXWFontRun& run);
+
+class PDXWFont : public PRTFont
+{
+public:
+    // The run's colour is taken as it is: the colour shift plays no part here.
+    u16 BuildQuads(const PRTFontRun& run) override;
+};

@@ -137,7 +137,7 @@ D3DFORMAT PDXWViewport::DepthFormat(u32 depthBits, u32 stencilBits)
 
 bool PDXWViewport::InitDirect3D()
 {
-    QxD3D8SetWindowResolver(WindowOfHandle);
+    compat::d3d8::SetWindowResolver(WindowOfHandle);
     m_d3d = Direct3DCreate8(120);
     if (!m_d3d)
     {

@@ -1,0 +1,4 @@
+// qxconfig: the settings program.
+#include "views/configapp.h"
+
+wxIMPLEMENT_APP(CConfigApp);

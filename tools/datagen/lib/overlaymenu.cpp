@@ -1,0 +1,216 @@
+// The menu's captions, help panels, questions and controls strip, and the intro's logos.
+#include "overlaymenu.h"
+
+#include "fontraster.h"
+#include "overlayscript.h"
+#include "painter.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace datagen
+{
+
+namespace
+{
+const Colour PANEL = {16, 24, 64, 255};
+const Colour GOLD = {253, 190, 0, 255};
+const Colour WHITE = {255, 255, 255, 255};
+
+struct Panel
+{
+    const char* name;
+    i32 width, height;
+    f32 x, y;
+    std::vector<const char*> lines;
+};
+
+// The menu's pictures: item captions, the help panels, the questions and the controls strip.
+const std::vector<Panel>& MenuPanels()
+{
+    static const std::vector<Panel> panels = {
+        {"TheTeam", 256, 32, 320, 410, {"The Team"}},
+        {"CheckHS", 256, 32, 320, 410, {"Best Scores"}},
+        {"SelectGame", 256, 32, 320, 410, {"Select a Game"}},
+        {"StartGame", 256, 32, 320, 410, {"Start the Game"}},
+        {"GameplayMode", 256, 32, 320, 410, {"Gameplay Mode"}},
+        {"SoundOptions", 256, 32, 320, 410, {"Radio"}},
+        {"ViewPatches", 256, 32, 320, 410, {"Award Patches"}},
+        {"ItemHelp", 256, 32, 320, 40, {"Fire: take   Back: leave"}},
+        {"MainHelp",
+         512,
+         256,
+         320,
+         220,
+         {"Help", "Left and Right: choose an item", "Fire: go to the item", "Back: leave the item",
+          "Help: show or hide this help", "Quit: leave the game"}},
+        {"GameHelp",
+         512,
+         256,
+         320,
+         220,
+         {"Help", "The joystick plays the game", "Game Reset and Game Select: the switches",
+          "Back: leave the game", "Help: show or hide this help"}},
+        {"BrowserHelp",
+         512,
+         128,
+         320,
+         400,
+         {"Up and Down: scroll the page", "Fire: follow a link", "Back: close the manual"}},
+        {"QuitMessage", 512, 128, 320, 240, {"Leave the game?", "Y: yes      N: no"}},
+        {"LoadSG", 512, 128, 320, 240, {"Load the saved game?", "Y: yes      N: no"}},
+        {"LoadSGWarning",
+         512,
+         128,
+         320,
+         240,
+         {"Progress not saved will be lost.", "Load anyway?  Y: yes   N: no"}},
+        {"SaveSG", 512, 128, 320, 240, {"Save the game?", "Y: yes      N: no"}},
+        {"SaveSGWarning",
+         512,
+         128,
+         320,
+         240,
+         {"A saved game exists.", "Save over it?  Y: yes   N: no"}},
+        {"MainInput", 512, 32, 320, 462, {"Arrows: move   Fire: select   Back: leave"}},
+    };
+    return panels;
+}
+
+std::string PicturePath(const char* name)
+{
+    std::string file = name;
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return "/qx/overlays/" + file + ".rtt";
+}
+
+// An opaque panel with a gold frame and its lines centred, the first in gold.
+bool WritePanel(const std::string& runDir, const Panel& p, FontRasteriser& text)
+{
+    Picture picture(p.width, p.height, PANEL);
+    picture.FrameRect(0, 0, p.width, p.height, 2, GOLD);
+    const i32 lineHeight = text.Ascent() + text.Descent() + 4;
+    const i32 lines = static_cast<i32>(p.lines.size());
+    i32 baseline = (p.height - lines * lineHeight) / 2 + 2 + text.Ascent();
+    for (i32 i = 0; i < lines; ++i)
+    {
+        const std::string line = p.lines[static_cast<size_t>(i)];
+        const i32 x = (p.width - text.TextWidth(line)) / 2;
+        text.DrawText(picture, x, baseline, line, i == 0 && lines > 1 ? GOLD : WHITE);
+        baseline += lineHeight;
+    }
+    return picture.SaveRtt(runDir + PicturePath(p.name));
+}
+
+bool OpenText(FontRasteriser& text, i32 lineHeight)
+{
+    return text.Open(DejaVuPath("DejaVuSans-Bold.ttf")) && text.SetLineHeight(lineHeight);
+}
+} // namespace
+
+const std::vector<MenuOverlay>& MenuOverlays()
+{
+    static const std::vector<MenuOverlay> overlays = []
+    {
+        std::vector<MenuOverlay> list;
+        for (const Panel& p : MenuPanels())
+        {
+            const bool strip = std::string(p.name) == "MainInput";
+            list.push_back({p.name, strip ? "TransIn" : "ComeIn", strip ? "TransOut" : "GoOut"});
+        }
+        return list;
+    }();
+    return overlays;
+}
+
+const std::vector<const char*>& IntroLogos()
+{
+    static const std::vector<const char*> logos = {"VYLogo", "KVOLogo", "ZTRLogo"};
+    return logos;
+}
+
+bool MakeMenuOverlays(const std::string& runDir)
+{
+    FontRasteriser text;
+    if (!OpenText(text, 20))
+        return false;
+    OverlayScript script;
+    script.Comment("Menu overlays. At rest they are folded flat (scale 1 0) until an animation "
+                   "opens them.");
+    for (const Panel& p : MenuPanels())
+    {
+        if (!WritePanel(runDir, p, text))
+            return false;
+        const std::string name = p.name;
+        if (name == "MainInput")
+        {
+            // The controls strip slides up from below the screen and back down.
+            const f32 below = 480 + p.height;
+            script.Add(
+                OverlaySpec{name, PicturePath(p.name), f32(p.width), f32(p.height), p.x, below});
+            script.Add(
+                AnimSpec{name,
+                         "TransIn",
+                         {Line("positionblend linear", {0.3f, 0, 0}),
+                          Line("positionstart", {p.x, below}), Line("positionfinal", {p.x, p.y})}});
+            script.Add(AnimSpec{name,
+                                "TransOut",
+                                {Line("positionblend linear", {0.3f, 0, 0}),
+                                 Line("positionfinal", {p.x, below}), "stoprender"}});
+            continue;
+        }
+        OverlaySpec overlay{name, PicturePath(p.name), f32(p.width), f32(p.height), p.x, p.y};
+        overlay.scale[1] = 0;
+        script.Add(overlay);
+        script.Add(AnimSpec{name,
+                            "ComeIn",
+                            {Line("scaleblend hermite", {0.25f, 0, 0}), Line("scalestart", {1, 0}),
+                             Line("scalefinal", {1, 1})}});
+        script.Add(AnimSpec{
+            name,
+            "GoOut",
+            {Line("scaleblend linear", {0.2f, 0, 0}), Line("scalefinal", {1, 0}), "stoprender"}});
+    }
+    return script.Write(runDir + "/qx/data/menu.ovl");
+}
+
+bool MakeIntroOverlays(const std::string& runDir)
+{
+    FontRasteriser text;
+    if (!OpenText(text, 160))
+        return false;
+    OverlayScript script;
+    script.Comment("Intro logos, one after the other: each fades in from black, stays, fades out "
+                   "and hands over to the next.");
+    const std::vector<const char*>& logos = IntroLogos();
+    const char* letters[] = {"VY", "KVO", "ZTR"};
+    for (size_t i = 0; i < logos.size(); ++i)
+    {
+        Picture picture(512, 256, {0, 0, 0, 255});
+        picture.FrameRect(8, 8, 496, 240, 6, GOLD);
+        const std::string word = letters[i];
+        text.DrawText(picture, (512 - text.TextWidth(word)) / 2,
+                      128 + (text.Ascent() - text.Descent()) / 2, word, WHITE);
+        if (!picture.SaveRtt(runDir + PicturePath(logos[i])))
+            return false;
+        OverlaySpec logo{logos[i], PicturePath(logos[i]), 512, 256, 320, 240};
+        logo.colour[0] = logo.colour[1] = logo.colour[2] = 0;
+        script.Add(logo);
+        // Overlays record no blend state: the fades change the colour, not the alpha.
+        script.Add(
+            AnimSpec{logos[i],
+                     "ComeIn",
+                     {Line("colorblend linear", {1, 0, 0}), Line("colorstart", {0, 0, 0, 255}),
+                      Line("colorfinal", {255, 255, 255, 255}), Line("delay", {2}),
+                      std::string("atfinal ") + logos[i] + " GoOut"}});
+        std::vector<std::string> out = {Line("colorblend linear", {1, 0, 0}),
+                                        Line("colorfinal", {0, 0, 0, 255}), "stoprender"};
+        if (i + 1 < logos.size())
+            out.push_back(std::string("atfinal ") + logos[i + 1] + " ComeIn");
+        script.Add(AnimSpec{logos[i], "GoOut", out});
+    }
+    return script.Write(runDir + "/qx/data/intro.ovl");
+}
+
+} // namespace datagen
