@@ -3,6 +3,7 @@
 // qx/station7.pls naming them as the radio reads them, and a copy of the tunes in radio/ for the
 // settings program's playlist maker.
 #include "fsb.h"
+#include "painter.h"
 #include "playlist.h"
 #include "settingsfile.h"
 
@@ -179,7 +180,7 @@ int main(int argc, char** argv)
             ++failed;
         }
     }
-    if (!datagen::MakeFolders(run + "/qx/radio/") || !datagen::MakeFolders(run + "/radio/"))
+    if (!datagen::MakeParentDirs(run + "/qx/radio/") || !datagen::MakeParentDirs(run + "/radio/"))
         ++failed;
     if (const int n = datagen::RunFfmpeg(tunes, 4); n != 0)
     {

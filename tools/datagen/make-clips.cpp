@@ -3,6 +3,7 @@
 // and the commercials it names. Each is a short ffmpeg test picture with a caption and a tone.
 #include "clip.h"
 #include "cliptable.h"
+#include "painter.h"
 #include "settingsfile.h"
 
 #include <cstdio>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     }
 
     datagen::StagingFolder captions;
-    if (captions.Path().empty() || !datagen::MakeFolders(run + "/qx/vis/"))
+    if (captions.Path().empty() || !datagen::MakeParentDirs(run + "/qx/vis/"))
     {
         std::fprintf(stderr, "make-clips: no folder for the captions or the clips\n");
         return 1;

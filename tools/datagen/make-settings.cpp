@@ -1,5 +1,5 @@
 // Writes the settings files of the sample data under the run folder given: the windowed
-// qxpc.ini, and wincfg.ini, browser.ini and vis.ini in qx/data.
+// qxpc.ini, and browser.ini and vis.ini in qx/data (make-ui writes the window style).
 #include "settingsfile.h"
 
 #include <cstdio>
@@ -19,7 +19,6 @@ int main(int argc, char** argv)
         std::string text;
     } files[] = {
         {"/qxpc.ini", datagen::QxpcIniText()},
-        {"/qx/data/wincfg.ini", datagen::WincfgIniText()},
         {"/qx/data/browser.ini", datagen::BrowserIniText()},
         {"/qx/data/vis.ini", datagen::VisIniText()},
     };

@@ -3,7 +3,6 @@
 // legal notice qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
 // qx/patches/1.rtt to 42.rtt.
 #include "settingsfile.h"
-#include "texture.h"
 #include "textureart.h"
 #include "texturelist.h"
 
@@ -38,7 +37,7 @@ void WriteRoomList(const std::string& run)
     for (const datagen::NamedPicture& picture : datagen::RoomPictures())
     {
         files.push_back(staging.Path() + "/" + picture.name);
-        Check(datagen::SaveRtt(picture.image, files.back()), files.back());
+        Check(picture.image.SaveRtt(files.back()), files.back());
     }
     // The manual's fonts are loaded with their sheets found by name in the room's list.
     for (const char* sheet : {"twcent.rtt", "twcent_b.rtt", "twcent_i.rtt"})
@@ -64,15 +63,21 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string run = argv[1];
+    if (!datagen::TextureLettersReady())
+    {
+        std::fprintf(stderr, "make-textures: cannot read the DejaVu face the pictures are "
+                             "lettered with\n");
+        return 1;
+    }
     WriteRoomList(run);
 
     const std::string legal = run + "/qx/texture/legal.rtt";
-    Check(datagen::SaveRtt(datagen::LegalNotice(), legal), legal);
+    Check(datagen::LegalNotice().SaveRtt(legal), legal);
 
     for (const datagen::NamedPicture& picture : datagen::SurfacePictures())
     {
         const std::string path = run + "/qx/textures/" + picture.name;
-        Check(datagen::SaveRtt(picture.image, path), path);
+        Check(picture.image.SaveRtt(path), path);
     }
 
     // The zoomed patches; 42, the large one, has twice the texels.
@@ -80,7 +85,7 @@ int main(int argc, char** argv)
     {
         const std::string path = run + "/qx/patches/" + std::to_string(id) + ".rtt";
         const i32 side = id == 42 ? 256 : 128;
-        Check(datagen::SaveRtt(datagen::PatchPicture(id, side, side), path), path);
+        Check(datagen::PatchPicture(id, side, side).SaveRtt(path), path);
     }
     return g_failures == 0 ? 0 : 1;
 }

@@ -123,32 +123,33 @@ TEST_F(RoomTextureList, HoldsTheNamesTheRoomAndTheRadioLookUp)
 
 TEST_F(RoomTextureList, DigitGlyphsStayInsideTheirStrips)
 {
-    // Digit d is drawn from u = 0.09375 d to 0.09375 (d + 1), black multiplied onto the page.
+    // Digit d is drawn from u = 0.09375 d to 0.09375 (d + 1), dark on white: the panel
+    // multiplies it onto the page.
     const Picture digits = Entry("digits.rtt");
     ASSERT_TRUE(digits.loaded);
-    std::vector<int> dark(11, 0);
+    const double strip = 0.09375 * digits.width;
+    std::vector<std::vector<u8>> strips(11);
     for (u32 y = 0; y < digits.height; ++y)
     {
         for (u32 x = 0; x < digits.width; ++x)
         {
-            const int strip = std::min(static_cast<int>(x / (0.09375 * digits.width)), 10);
-            const bool black = digits.At(x, y, 0) < 64 && digits.At(x, y, 1) < 64;
-            const bool white = digits.At(x, y, 0) > 224 && digits.At(x, y, 2) > 224;
-            ASSERT_TRUE(black || white) << x << "," << y;
-            dark[strip] += black;
+            const int s = std::min(static_cast<int>(x / strip), 10);
+            const bool dark = digits.At(x, y, 1) < 128;
+            strips[s].push_back(dark);
             // A strip's first and last columns stay white, so neighbours never bleed in.
-            const double inStrip = std::fmod(x, 0.09375 * digits.width);
-            if (inStrip < 1 || inStrip >= 0.09375 * digits.width - 1)
+            const double inStrip = std::fmod(x, strip);
+            if (inStrip < 1 || inStrip >= strip - 1 || s == 10)
             {
-                EXPECT_TRUE(white) << x << "," << y;
+                EXPECT_GT(digits.At(x, y, 1), 240) << x << "," << y;
             }
         }
     }
-    EXPECT_EQ(dark[10], 0) << "texels beyond the ten digits";
     for (int d = 0; d < 10; ++d)
-        EXPECT_GT(dark[d], 0) << d;
-    // Seven segments against two.
-    EXPECT_GT(dark[8], 2 * dark[1]);
+    {
+        EXPECT_NE(std::count(strips[d].begin(), strips[d].end(), 1), 0) << d;
+        for (int e = 0; e < d; ++e)
+            EXPECT_NE(strips[d], strips[e]) << d << " looks like " << e;
+    }
 }
 
 // Mean colour difference between a rectangle of the sheet and a whole single picture, sampled

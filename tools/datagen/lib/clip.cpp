@@ -1,6 +1,8 @@
 // ffmpeg commands for clips, and the runner.
 #include "clip.h"
 
+#include "fontraster.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,15 +18,6 @@ namespace datagen
 namespace
 {
 
-constexpr const char* kCaptionFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::string Number(f32 v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", v);
-    return text;
-}
-
 pid_t Start(const FfmpegCommand& command)
 {
     std::vector<std::string> words = {"ffmpeg",    "-nostdin", "-hide_banner",
@@ -39,6 +32,13 @@ pid_t Start(const FfmpegCommand& command)
 }
 
 } // namespace
+
+std::string FfmpegNumber(f32 v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
 
 int RunFfmpeg(const std::vector<FfmpegCommand>& commands, int parallel)
 {
@@ -90,7 +90,7 @@ FfmpegCommand ClipCommand(const ClipSpec& clip)
     const std::string picture = kPictures[static_cast<size_t>(clip.picture) % count];
     const std::string size =
         picture.find('=') == std::string::npos ? "=size=320x240:rate=25" : ":size=320x240:rate=25";
-    const std::string caption = std::string("drawtext=fontfile=") + kCaptionFont +
+    const std::string caption = "drawtext=fontfile=" + DejaVuPath("DejaVuSans-Bold.ttf") +
                                 ":textfile=" + clip.captionFile +
                                 ":expansion=none:fontsize=" + std::to_string(clip.fontSize) +
                                 ":fontcolor=white:borderw=3"
@@ -98,8 +98,8 @@ FfmpegCommand ClipCommand(const ClipSpec& clip)
     return {"-f",     "lavfi",
             "-i",     picture + "=size=320x240:rate=25",
             "-f",     "lavfi",
-            "-i",     "sine=frequency=" + Number(clip.toneHz),
-            "-t",     Number(clip.seconds),
+            "-i",     "sine=frequency=" + FfmpegNumber(clip.toneHz),
+            "-t",     FfmpegNumber(clip.seconds),
             "-vf",    caption,
             "-c:v",   "mpeg1video",
             "-q:v",   "8",

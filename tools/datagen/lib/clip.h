@@ -13,6 +13,9 @@ namespace datagen
 // The arguments after "ffmpeg".
 using FfmpegCommand = std::vector<std::string>;
 
+// A number as a filter option or an expression takes it.
+std::string FfmpegNumber(f32 v);
+
 // Runs each command as "ffmpeg -nostdin -hide_banner -loglevel error -y <arguments>", at most
 // `parallel` at a time. Gives the number that did not succeed (one that cannot be started
 // counts too).

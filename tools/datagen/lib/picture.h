@@ -1,64 +1,40 @@
-// Pictures painted in code for the sample data: 32-bit pixels held top row first, with noise,
-// gradients and simple shapes, lettered with a small block font of our own.
+// Painting on the sample data's pictures beyond the painter's rectangles and glyphs: colour
+// mixing, smoothed discs and polygons, scaled copies, per-pixel fills and tileable noise.
 #pragma once
 
+#include "painter.h"
 #include "ptypes.h"
 
-#include <string_view>
 #include <vector>
 
 namespace datagen
 {
 
-struct Rgba
-{
-    u8 r = 0, g = 0, b = 0, a = 255;
-    bool operator==(const Rgba&) const = default;
-};
-
 // a at t = 0, b at t = 1, every channel alpha included.
-Rgba Mix(Rgba a, Rgba b, f32 t);
+Colour Mix(Colour a, Colour b, f32 t);
 // The colour channels times k (clamped), alpha kept.
-Rgba Shade(Rgba c, f32 k);
+Colour Shade(Colour c, f32 k);
 
-class Image
+// c laid over the pixel in proportion to coverage (0..1), alpha included; outside, nothing.
+void Blend(Picture& picture, i32 x, i32 y, Colour c, f32 coverage);
+// A disc with a smoothed edge; with inner > 0 a ring from inner to radius.
+void FillDisc(Picture& picture, f32 cx, f32 cy, f32 radius, Colour c, f32 inner = 0);
+// A filled polygon {x0, y0, x1, y1, ...} with a smoothed edge.
+void FillPolygon(Picture& picture, const std::vector<f32>& xy, Colour c);
+// `from` scaled into the rectangle (nearest pixel).
+void DrawScaled(Picture& picture, const Picture& from, i32 x, i32 y, i32 width, i32 height);
+
+// Every pixel from f(x, y).
+template <typename F> void Paint(Picture& picture, F f)
 {
-public:
-    Image(i32 width, i32 height, Rgba fill = {});
+    for (i32 y = 0; y < picture.Height(); ++y)
+        for (i32 x = 0; x < picture.Width(); ++x)
+            picture.Set(x, y, f(x, y));
+}
 
-    i32 Width() const { return m_width; }
-    i32 Height() const { return m_height; }
-    Rgba At(i32 x, i32 y) const { return m_pixels[Index(x, y)]; }
-    // Writes outside the picture are dropped.
-    void Set(i32 x, i32 y, Rgba c);
-    // c laid over the pixel in proportion to coverage (0..1), alpha included.
-    void Blend(i32 x, i32 y, Rgba c, f32 coverage);
-    void FillRect(i32 x, i32 y, i32 width, i32 height, Rgba c);
-    // A disc with a smoothed edge; with inner > 0 a ring from inner to radius.
-    void FillDisc(f32 cx, f32 cy, f32 radius, Rgba c, f32 inner = 0);
-    // A filled polygon with a smoothed edge, points given clockwise or anticlockwise.
-    void FillPolygon(const std::vector<f32>& xy, Rgba c);
-    // The picture under it scaled to fit the rectangle (nearest pixel).
-    void Draw(const Image& from, i32 x, i32 y, i32 width, i32 height);
-
-    // Every pixel from f(x, y).
-    template <typename F> void Paint(F f)
-    {
-        for (i32 y = 0; y < m_height; ++y)
-            for (i32 x = 0; x < m_width; ++x)
-                m_pixels[Index(x, y)] = f(x, y);
-    }
-
-private:
-    size_t Index(i32 x, i32 y) const { return static_cast<size_t>(y) * m_width + x; }
-
-    i32 m_width;
-    i32 m_height;
-    std::vector<Rgba> m_pixels;
-};
-
-// Fractal value noise in 0..1 that repeats every `period` units in u and v; each of the
-// `octaves` layers has twice the detail and half the weight of the one before.
+// Fractal value noise in 0..1 over u, v in 0..1 that repeats at the picture's edges: the first
+// of the `octaves` layers has `period` cells across, each next twice the cells and half the
+// weight.
 class Noise
 {
 public:
@@ -72,15 +48,5 @@ private:
     i32 m_period;
     i32 m_octaves;
 };
-
-// Block letters: a 5 x 7 grid a glyph for A-Z, 0-9 and some punctuation (lower case is drawn
-// as upper case, other characters as blanks), `scale` pixels a grid cell, one cell between
-// glyphs.
-i32 TextWidth(std::string_view text, i32 scale);
-void DrawText(Image& image, i32 x, i32 y, std::string_view text, i32 scale, Rgba c);
-void DrawTextCentred(Image& image, i32 centreX, i32 y, std::string_view text, i32 scale, Rgba c);
-
-// A seven-segment digit 0-9 filling the box, strokes `stroke` pixels thick.
-void DrawDigit(Image& image, i32 digit, i32 x, i32 y, i32 width, i32 height, i32 stroke, Rgba c);
 
 } // namespace datagen

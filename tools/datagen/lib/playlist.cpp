@@ -11,13 +11,6 @@ namespace datagen
 namespace
 {
 
-std::string Number(f32 v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", v);
-    return text;
-}
-
 // The frequency of step k of the tune, as a chain of tests on k (commas escaped for the
 // filter graph the expression stands in).
 std::string StepFrequencies(const Tune& tune, size_t k)
@@ -25,8 +18,8 @@ std::string StepFrequencies(const Tune& tune, size_t k)
     const i32 step = tune.steps[k];
     const f32 hz = step < 0 ? 0 : tune.baseHz * std::pow(2.0f, step / 12.0f);
     if (k + 1 == tune.steps.size())
-        return Number(hz);
-    return "if(eq(ld(3)\\," + std::to_string(k) + ")\\," + Number(hz) + "\\," +
+        return FfmpegNumber(hz);
+    return "if(eq(ld(3)\\," + std::to_string(k) + ")\\," + FfmpegNumber(hz) + "\\," +
            StepFrequencies(tune, k + 1) + ")";
 }
 
@@ -74,15 +67,15 @@ FfmpegCommand TuneCommand(const Tune& tune, const std::string& path)
 {
     // 0: the step, 1: time into it, 3: the step within the tune, 2: its frequency. Each note
     // rises over 5 ms and is let go over its last 25 ms, so steps do not click.
-    const std::string L = Number(tune.stepSeconds);
+    const std::string L = FfmpegNumber(tune.stepSeconds);
     const std::string expression =
         "st(0\\,floor(t/" + L + "))\\;st(1\\,t-ld(0)*" + L + ")\\;st(3\\,mod(ld(0)\\," +
         std::to_string(tune.steps.size()) + "))\\;st(2\\," + StepFrequencies(tune, 0) +
         ")\\;(0.3*sin(2*PI*ld(2)*ld(1))*exp(-6*ld(1))*min(1\\,ld(1)*200)*min(1\\,(" + L +
-        "-ld(1))*40)+0.12*sin(PI*" + Number(tune.baseHz) + "*t))*min(1\\,(" + Number(tune.seconds) +
-        "-t)*2)";
+        "-ld(1))*40)+0.12*sin(PI*" + FfmpegNumber(tune.baseHz) + "*t))*min(1\\,(" +
+        FfmpegNumber(tune.seconds) + "-t)*2)";
     return {"-f",   "lavfi",
-            "-i",   "aevalsrc=" + expression + ":s=22050:d=" + Number(tune.seconds),
+            "-i",   "aevalsrc=" + expression + ":s=22050:d=" + FfmpegNumber(tune.seconds),
             "-c:a", "libvorbis",
             "-q:a", "2",
             path};

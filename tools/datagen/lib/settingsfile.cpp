@@ -1,6 +1,8 @@
 // Settings texts of the sample data and the makers' file helpers.
 #include "settingsfile.h"
 
+#include "painter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,18 +10,9 @@
 namespace datagen
 {
 
-bool MakeFolders(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    return !ec;
-}
-
 bool WriteDataFile(const std::string& path, std::string_view bytes)
 {
-    if (!MakeFolders(path))
+    if (!MakeParentDirs(path))
         return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,23 +45,6 @@ std::string QxpcIniText()
            "refresh=60\n"
            "depth=24\n"
            "stencil=0\n";
-}
-
-std::string WincfgIniText()
-{
-    return "# Window style of the message boxes and widgets.\n"
-           "[WINDOW_COLOR]\n"
-           "r=16\ng=28\nb=72\na=208\n"
-           "[BORDER]\n"
-           "r=150\ng=180\nb=255\na=255\nwidth=2\n"
-           "[TEXT_COLOR]\n"
-           "r=255\ng=255\nb=255\n"
-           "[SELECT_COLOR]\n"
-           "r=255\ng=212\nb=64\n"
-           "[DISABLED_COLOR]\n"
-           "r=120\ng=120\nb=136\n"
-           "[FONTS]\n"
-           "defaultFont=/qx/fonts/ocr.rtf\n";
 }
 
 std::string BrowserIniText()

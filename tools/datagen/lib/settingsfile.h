@@ -1,4 +1,4 @@
-// The sample data's settings texts (the windowed qxpc.ini, wincfg.ini, browser.ini, vis.ini)
+// The sample data's settings texts (the windowed qxpc.ini, browser.ini, vis.ini)
 // and the file helpers the makers share.
 #pragma once
 
@@ -9,8 +9,6 @@
 namespace datagen
 {
 
-// Makes the folders a file path lies in; false when they cannot be made.
-bool MakeFolders(const std::string& path);
 // Writes the bytes to the path, making its folders first; false when anything fails.
 bool WriteDataFile(const std::string& path, std::string_view bytes);
 
@@ -31,8 +29,6 @@ private:
 
 // "./qxpc.ini": the default video mode in a window.
 std::string QxpcIniText();
-// "/qx/data/wincfg.ini": the window style and the widgets' default font.
-std::string WincfgIniText();
 // "/qx/data/browser.ini": the manual's fonts and buttons.
 std::string BrowserIniText();
 

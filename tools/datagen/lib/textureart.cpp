@@ -1,6 +1,8 @@
 // Painting the sample textures.
 #include "textureart.h"
 
+#include "fontraster.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,12 +14,29 @@ namespace
 {
 
 constexpr f32 kPi = 3.14159265f;
-constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Colour kWhite{255, 255, 255, 255};
+constexpr Colour kBlack{0, 0, 0, 255};
+constexpr Colour kClear{0, 0, 0, 0};
+
+FontRasteriser& LetterFace()
+{
+    static FontRasteriser face;
+    static const bool opened = face.Open(DejaVuPath("DejaVuSans-Bold.ttf"));
+    (void)opened;
+    return face;
+}
+
+// A line of text centred on centreX, its line of lineHeight pixels starting at top.
+void Letter(Picture& picture, i32 centreX, i32 top, const std::string& text, i32 lineHeight,
+            Colour c)
+{
+    FontRasteriser& face = LetterFace();
+    if (face.SetLineHeight(lineHeight))
+        face.DrawText(picture, centreX - face.TextWidth(text) / 2, top + face.Ascent(), text, c);
+}
 
 // A colour from hue (0..1), saturation and value.
-Rgba Hsv(f32 h, f32 s, f32 v)
+Colour Hsv(f32 h, f32 s, f32 v)
 {
     h = (h - std::floor(h)) * 6;
     const i32 i = static_cast<i32>(h);
@@ -48,80 +67,80 @@ Rgba Hsv(f32 h, f32 s, f32 v)
 }
 
 // Noise between two colours, repeating across the picture.
-Image NoiseBetween(i32 size, u32 seed, i32 period, i32 octaves, Rgba dark, Rgba light,
-                   f32 contrast = 1)
+Picture NoiseBetween(i32 size, u32 seed, i32 period, i32 octaves, Colour dark, Colour light,
+                     f32 contrast = 1)
 {
-    Image image(size, size);
+    Picture image(size, size);
     const Noise noise(seed, period, octaves);
-    image.Paint(
-        [&](i32 x, i32 y)
-        {
-            const f32 n = noise.At(static_cast<f32>(x) / size, static_cast<f32>(y) / size);
-            return Mix(dark, light, std::clamp((n - 0.5f) * contrast + 0.5f, 0.0f, 1.0f));
-        });
+    Paint(image,
+          [&](i32 x, i32 y)
+          {
+              const f32 n = noise.At(static_cast<f32>(x) / size, static_cast<f32>(y) / size);
+              return Mix(dark, light, std::clamp((n - 0.5f) * contrast + 0.5f, 0.0f, 1.0f));
+          });
     return image;
 }
 
 // Wood: noise stretched along x into grain.
-Image Grain(i32 size, u32 seed, Rgba dark, Rgba light)
+Picture Grain(i32 size, u32 seed, Colour dark, Colour light)
 {
-    Image image(size, size);
+    Picture image(size, size);
     const Noise noise(seed, 4, 4);
-    image.Paint(
-        [&](i32 x, i32 y)
-        {
-            const f32 u = static_cast<f32>(x) / size, v = static_cast<f32>(y) / size;
-            const f32 rings = noise.At(u * 0.25f, v) * 12;
-            return Mix(dark, light, 0.5f + 0.5f * std::sin(rings * 2 * kPi));
-        });
+    Paint(image,
+          [&](i32 x, i32 y)
+          {
+              const f32 u = static_cast<f32>(x) / size, v = static_cast<f32>(y) / size;
+              const f32 rings = noise.At(u * 0.25f, v) * 12;
+              return Mix(dark, light, 0.5f + 0.5f * std::sin(rings * 2 * kPi));
+          });
     return image;
 }
 
-Image Wallpaper()
+Picture Wallpaper()
 {
-    const Rgba paper{226, 210, 172, 255}, band{206, 186, 146, 255}, motif{150, 92, 70, 255};
-    Image image(256, 256);
+    const Colour paper{226, 210, 172, 255}, band{206, 186, 146, 255}, motif{150, 92, 70, 255};
+    Picture image(256, 256);
     const Noise noise(11, 16, 3);
-    image.Paint(
-        [&](i32 x, i32 y)
-        {
-            const Rgba base = (x / 32) % 2 ? band : paper;
-            return Shade(base, 0.94f + 0.12f * noise.At(x / 256.0f, y / 256.0f));
-        });
+    Paint(image,
+          [&](i32 x, i32 y)
+          {
+              const Colour base = (x / 32) % 2 ? band : paper;
+              return Shade(base, 0.94f + 0.12f * noise.At(x / 256.0f, y / 256.0f));
+          });
     for (i32 y = 32; y < 256; y += 64)
         for (i32 x = 16; x < 256; x += 64)
-            image.FillPolygon(
+            FillPolygon(
+                image,
                 {x - 8.0f, y + 0.0f, x + 0.0f, y - 12.0f, x + 8.0f, y + 0.0f, x + 0.0f, y + 12.0f},
                 motif);
     return image;
 }
 
-Image Carpet()
+Picture Carpet()
 {
-    Image image = NoiseBetween(256, 21, 8, 5, {70, 14, 20, 255}, {150, 40, 44, 255}, 1.6f);
+    Picture image = NoiseBetween(256, 21, 8, 5, {70, 14, 20, 255}, {150, 40, 44, 255}, 1.6f);
     const Noise fibres(22, 128, 1);
-    image.Paint(
-        [&](i32 x, i32 y)
-        { return Shade(image.At(x, y), 0.85f + 0.3f * fibres.At(x / 256.0f, y / 256.0f)); });
+    Paint(image, [&](i32 x, i32 y)
+          { return Shade(image.At(x, y), 0.85f + 0.3f * fibres.At(x / 256.0f, y / 256.0f)); });
     return image;
 }
 
-Image Cork()
+Picture Cork()
 {
-    Image image = NoiseBetween(256, 31, 16, 4, {120, 78, 40, 255}, {196, 146, 92, 255}, 1.4f);
+    Picture image = NoiseBetween(256, 31, 16, 4, {120, 78, 40, 255}, {196, 146, 92, 255}, 1.4f);
     const Noise specks(32, 64, 2);
-    image.Paint(
-        [&](i32 x, i32 y)
-        {
-            const f32 s = specks.At(x / 256.0f, y / 256.0f);
-            const Rgba c = image.At(x, y);
-            return s > 0.72f ? Shade(c, 0.55f) : (s < 0.25f ? Shade(c, 1.2f) : c);
-        });
+    Paint(image,
+          [&](i32 x, i32 y)
+          {
+              const f32 s = specks.At(x / 256.0f, y / 256.0f);
+              const Colour c = image.At(x, y);
+              return s > 0.72f ? Shade(c, 0.55f) : (s < 0.25f ? Shade(c, 1.2f) : c);
+          });
     // The board's wooden frame.
-    const Rgba frame{92, 56, 28, 255};
+    const Colour frame{92, 56, 28, 255};
     for (i32 t = 0; t < 10; ++t)
     {
-        const Rgba c = Shade(frame, 0.8f + t * 0.04f);
+        const Colour c = Shade(frame, 0.8f + t * 0.04f);
         image.FillRect(t, t, 256 - 2 * t, 1, c);
         image.FillRect(t, 255 - t, 256 - 2 * t, 1, c);
         image.FillRect(t, t, 1, 256 - 2 * t, c);
@@ -130,59 +149,64 @@ Image Cork()
     return image;
 }
 
-Image Border()
+Picture Border()
 {
-    Image image(128, 32, {84, 52, 30, 255});
+    Picture image(128, 32, {84, 52, 30, 255});
     image.FillRect(0, 3, 128, 3, {150, 104, 64, 255});
     image.FillRect(0, 26, 128, 2, {52, 30, 16, 255});
     for (i32 x = 0; x < 128; x += 16)
-        image.FillDisc(x + 8.0f, 16.0f, 4.0f, {170, 124, 70, 255});
+        FillDisc(image, x + 8.0f, 16.0f, 4.0f, {170, 124, 70, 255});
     return image;
 }
 
 // A grey light map: full light at the centre (in picture fractions), falling to `edge`.
-Image LightMap(f32 cx, f32 cy, f32 reach, f32 edge)
+Picture LightMap(f32 cx, f32 cy, f32 reach, f32 edge)
 {
-    Image image(128, 128);
-    image.Paint(
-        [&](i32 x, i32 y)
-        {
-            const f32 d = std::hypot(x / 128.0f - cx, y / 128.0f - cy) / reach;
-            const f32 k = edge + (1 - edge) * std::clamp(1 - d * d, 0.0f, 1.0f);
-            const u8 g = static_cast<u8>(255 * k);
-            return Rgba{g, g, g, 255};
-        });
+    Picture image(128, 128);
+    Paint(image,
+          [&](i32 x, i32 y)
+          {
+              const f32 d = std::hypot(x / 128.0f - cx, y / 128.0f - cy) / reach;
+              const f32 k = edge + (1 - edge) * std::clamp(1 - d * d, 0.0f, 1.0f);
+              const u8 g = static_cast<u8>(255 * k);
+              return Colour{g, g, g, 255};
+          });
     return image;
 }
 
 // The notebook page: the score lines ruled where the panel writes its 25 numbers.
-Image Page()
+Picture Page()
 {
-    Image image(256, 256, {250, 247, 232, 255});
+    Picture image(256, 256, {250, 247, 232, 255});
     // The page quad spans x -150..150 and y -200..190 over the whole picture.
     const auto row = [](f32 y) { return static_cast<i32>((190 - y) / 390 * 256); };
     const auto column = [](f32 x) { return static_cast<i32>((x + 150) / 300 * 256); };
     for (i32 line = 0; line < 25; ++line)
         image.FillRect(0, row(174 - 15.1f * line - 1.5f), 256, 1, {150, 180, 220, 255});
     image.FillRect(column(22), 0, 1, 256, {220, 120, 120, 255});
-    DrawTextCentred(image, 128, 2, "BEST SCORES", 1, {40, 50, 110, 255});
+    Letter(image, 128, 1, "BEST SCORES", 11, {40, 50, 110, 255});
     return image;
 }
 
 } // namespace
 
-Image PatchPicture(i32 id, i32 width, i32 height)
+bool TextureLettersReady()
 {
-    Image image(width, height, kClear);
+    return LetterFace().SetLineHeight(16);
+}
+
+Picture PatchPicture(i32 id, i32 width, i32 height)
+{
+    Picture image(width, height, kClear);
     const f32 cx = width / 2.0f, cy = height / 2.0f;
     const f32 r = std::min(width, height) / 2.0f - 1;
     // 11 and 42 share no factor, so the 42 patches get 42 different hues; patches of
     // neighbouring hues are 19 or 23 apart, so odd and even ones are told apart by brightness.
     const f32 hue = static_cast<f32>(id * 11 % 42) / 42;
-    const Rgba face = Hsv(hue, 0.65f, id % 2 ? 0.95f : 0.7f);
-    const Rgba rim = Hsv(hue + 0.5f, 0.8f, 0.55f);
-    image.FillDisc(cx, cy, r, rim);
-    image.FillDisc(cx, cy, r * 0.82f, face);
+    const Colour face = Hsv(hue, 0.65f, id % 2 ? 0.95f : 0.7f);
+    const Colour rim = Hsv(hue + 0.5f, 0.8f, 0.55f);
+    FillDisc(image, cx, cy, r, rim);
+    FillDisc(image, cx, cy, r * 0.82f, face);
     // An emblem of 3 to 8 points over the patch number.
     const i32 points = 3 + id % 6;
     std::vector<f32> star;
@@ -193,51 +217,58 @@ Image PatchPicture(i32 id, i32 width, i32 height)
         star.push_back(cx + std::cos(a) * reach);
         star.push_back(cy - r * 0.25f + std::sin(a) * reach);
     }
-    image.FillPolygon(star, Mix(face, kWhite, 0.6f));
-    const i32 scale = std::max(1, static_cast<i32>(r / 16));
-    DrawTextCentred(image, width / 2, static_cast<i32>(cy + r * 0.2f), std::to_string(id), scale,
-                    rim);
+    FillPolygon(image, star, Mix(face, kWhite, 0.6f));
+    const bool lightFace = face.r * 30 + face.g * 59 + face.b * 11 > 140 * 100;
+    Letter(image, width / 2, static_cast<i32>(cy + r * 0.1f), std::to_string(id),
+           static_cast<i32>(r * 0.55f), lightFace ? Shade(rim, 0.5f) : kWhite);
     return image;
 }
 
-Image PatchSheet()
+Picture PatchSheet()
 {
-    Image sheet(512, 512, kClear);
+    Picture sheet(512, 512, kClear);
     for (i32 id = 1; id <= 41; ++id)
-        sheet.Draw(PatchPicture(id, 64, 64), (id - 1) % 8 * 64, (id - 1) / 8 * 64, 64, 64);
-    sheet.Draw(PatchPicture(42, 256, 192), 190, 320, 256, 192);
+        DrawScaled(sheet, PatchPicture(id, 64, 64), (id - 1) % 8 * 64, (id - 1) / 8 * 64, 64, 64);
+    DrawScaled(sheet, PatchPicture(42, 256, 192), 190, 320, 256, 192);
     return sheet;
 }
 
-Image DigitStrip()
+Picture DigitStrip()
 {
     // 0.09375 of 512 texels is 48 a digit.
-    Image image(512, 64, kWhite);
-    for (i32 d = 0; d < 10; ++d)
-        DrawDigit(image, d, 48 * d + 8, 6, 32, 52, 6, kBlack);
+    Picture image(512, 64, kWhite);
+    FontRasteriser& face = LetterFace();
+    if (face.SetLineHeight(60))
+        for (i32 d = 0; d < 10; ++d)
+        {
+            const std::string digit(1, static_cast<char>('0' + d));
+            face.DrawText(image, 48 * d + (48 - face.TextWidth(digit)) / 2, 2 + face.Ascent(),
+                          digit, kBlack);
+        }
     return image;
 }
 
-Image TunerFace(i32 station, bool highlighted)
+Picture TunerFace(i32 station, bool highlighted)
 {
-    Image image = Grain(256, 41, {70, 40, 22, 255}, {128, 80, 44, 255});
+    Picture image = Grain(256, 41, {70, 40, 22, 255}, {128, 80, 44, 255});
     // Speaker grille on the left.
     image.FillRect(16, 96, 100, 144, {40, 34, 30, 255});
     for (i32 y = 104; y < 236; y += 10)
         for (i32 x = 24; x < 112; x += 10)
-            image.FillDisc(x + 2.0f, y + 2.0f, 3.0f, {90, 80, 70, 255});
+            FillDisc(image, x + 2.0f, y + 2.0f, 3.0f, {90, 80, 70, 255});
     // The dial: lit while a station plays, brighter while the tuner is selected.
     const bool lit = station > 0;
-    const Rgba glass = !lit ? Rgba{44, 40, 30, 255}
-                            : (highlighted ? Rgba{255, 226, 130, 255} : Rgba{214, 170, 80, 255});
+    const Colour glass =
+        !lit ? Colour{44, 40, 30, 255}
+             : (highlighted ? Colour{255, 226, 130, 255} : Colour{214, 170, 80, 255});
     image.FillRect(12, 14, 232, 70, {30, 24, 20, 255});
     image.FillRect(16, 18, 224, 62, glass);
-    const Rgba marks = lit ? Rgba{60, 40, 20, 255} : Rgba{70, 66, 56, 255};
+    const Colour marks = lit ? Colour{60, 40, 20, 255} : Colour{70, 66, 56, 255};
     for (i32 s = 1; s <= 7; ++s)
     {
         const i32 x = 16 + 28 * s;
         image.FillRect(x - 1, 22, 2, 14, marks);
-        DrawTextCentred(image, x, 44, std::to_string(s), 2, marks);
+        Letter(image, x, 40, std::to_string(s), 20, marks);
     }
     if (lit)
         image.FillRect(16 + 28 * station - 2, 18, 4, 62, {200, 20, 16, 255});
@@ -251,24 +282,27 @@ Image TunerFace(i32 station, bool highlighted)
     const char* labels[] = {"GAME", "MUSIC", "FX"};
     for (i32 k = 0; k < 3; ++k)
     {
-        image.FillDisc(160, 118 + k * 46.0f, 16, {190, 190, 196, 255});
-        DrawText(image, 184, 114 + k * 46, labels[k], 1, {230, 220, 200, 255});
+        FillDisc(image, 160, 118 + k * 46.0f, 16, {190, 190, 196, 255});
+        FontRasteriser& face = LetterFace();
+        if (face.SetLineHeight(14))
+            face.DrawText(image, 184, 112 + k * 46 + face.Ascent(), labels[k],
+                          {230, 220, 200, 255});
     }
     return image;
 }
 
-Image LegalNotice()
+Picture LegalNotice()
 {
-    Image image(512, 512, kBlack);
-    const Rgba text{230, 230, 230, 255};
-    DrawTextCentred(image, 256, 120, "QX", 10, kWhite);
+    Picture image(512, 512, kBlack);
+    const Colour text{230, 230, 230, 255};
+    Letter(image, 256, 100, "QX", 96, kWhite);
     const char* lines[] = {"SAMPLE DATA", "", "EVERY PICTURE, SOUND AND CLIP",
                            "IN THIS DATA SET WAS MADE BY", "THE PROJECT'S OWN GENERATOR."};
     i32 y = 230;
     for (const char* line : lines)
     {
-        DrawTextCentred(image, 256, y, line, 2, text);
-        y += 24;
+        Letter(image, 256, y, line, 22, text);
+        y += 26;
     }
     return image;
 }
@@ -300,7 +334,7 @@ std::vector<NamedPicture> RoomPictures()
 std::vector<NamedPicture> SurfacePictures()
 {
     std::vector<NamedPicture> pictures;
-    const auto add = [&](const char* name, Image image) {
+    const auto add = [&](const char* name, Picture image) {
         pictures.push_back({std::string(name) + ".rtt", std::move(image)});
     };
     add("tvcase", Grain(128, 51, {44, 28, 18, 255}, {92, 60, 36, 255}));
@@ -314,17 +348,17 @@ std::vector<NamedPicture> SurfacePictures()
     add("cart", NoiseBetween(64, 59, 4, 2, {60, 60, 64, 255}, {96, 96, 100, 255}));
     add("phone", NoiseBetween(64, 60, 4, 2, {150, 20, 20, 255}, {210, 50, 44, 255}));
     {
-        Image poster(256, 256);
-        poster.Paint(
-            [](i32, i32 y) {
-                return Mix({30, 40, 120, 255}, {240, 130, 60, 255}, y / 255.0f);
-            });
-        poster.FillDisc(128, 150, 60, {255, 220, 90, 255});
-        DrawTextCentred(poster, 128, 30, "QX", 8, kWhite);
+        Picture poster(256, 256);
+        Paint(poster,
+              [](i32, i32 y) {
+                  return Mix({30, 40, 120, 255}, {240, 130, 60, 255}, y / 255.0f);
+              });
+        FillDisc(poster, 128, 150, 60, {255, 220, 90, 255});
+        Letter(poster, 128, 20, "QX", 72, kWhite);
         add("poster", std::move(poster));
     }
     {
-        Image icon(64, 64, {40, 40, 40, 255});
+        Picture icon(64, 64, {40, 40, 40, 255});
         icon.FillRect(8, 10, 48, 36, {120, 200, 230, 255});
         icon.FillRect(20, 50, 24, 6, {90, 90, 90, 255});
         add("tvicon", std::move(icon));
@@ -332,26 +366,26 @@ std::vector<NamedPicture> SurfacePictures()
     add("boxfront", NoiseBetween(128, 61, 8, 3, {180, 160, 120, 255}, {220, 200, 160, 255}));
     add("boxback", NoiseBetween(128, 62, 8, 3, {180, 160, 120, 255}, {220, 200, 160, 255}));
     {
-        Image side(128, 128, {200, 60, 40, 255});
+        Picture side(128, 128, {200, 60, 40, 255});
         for (i32 y = 0; y < 128; y += 32)
             side.FillRect(0, y, 128, 12, {240, 220, 80, 255});
         add("boxside", std::move(side));
     }
     add("antenna", NoiseBetween(64, 63, 2, 2, {130, 130, 140, 255}, {220, 220, 230, 255}));
     {
-        Image can(64, 64, {200, 20, 30, 255});
+        Picture can(64, 64, {200, 20, 30, 255});
         can.FillRect(0, 24, 64, 16, kWhite);
         add("sodacan", std::move(can));
     }
     {
-        Image credits = Grain(128, 64, {60, 36, 20, 255}, {110, 70, 40, 255});
+        Picture credits = Grain(128, 64, {60, 36, 20, 255}, {110, 70, 40, 255});
         credits.FillRect(10, 40, 108, 48, {236, 228, 200, 255});
-        DrawTextCentred(credits, 64, 57, "CREDITS", 2, {40, 30, 20, 255});
+        Letter(credits, 64, 54, "CREDITS", 20, {40, 30, 20, 255});
         add("credits", std::move(credits));
     }
     add("knob", NoiseBetween(64, 65, 2, 2, {150, 150, 156, 255}, {230, 230, 236, 255}));
     {
-        Image bin(64, 64, {120, 124, 128, 255});
+        Picture bin(64, 64, {120, 124, 128, 255});
         for (i32 y = 0; y < 64; y += 8)
             for (i32 x = (y / 8) % 2 * 4; x < 64; x += 8)
                 bin.FillRect(x, y, 4, 4, {60, 62, 66, 255});
@@ -359,26 +393,26 @@ std::vector<NamedPicture> SurfacePictures()
     }
     // Particles and clouds are added over the picture: black adds nothing.
     {
-        Image star(64, 64, kBlack);
-        star.Paint(
-            [](i32 x, i32 y)
-            {
-                const f32 d = std::hypot(x - 31.5f, y - 31.5f) / 32;
-                const u8 g = static_cast<u8>(255 * std::clamp(std::pow(1 - d, 3.0f), 0.0f, 1.0f));
-                return Rgba{g, g, g, 255};
-            });
+        Picture star(64, 64, kBlack);
+        Paint(star,
+              [](i32 x, i32 y)
+              {
+                  const f32 d = std::hypot(x - 31.5f, y - 31.5f) / 32;
+                  const u8 g = static_cast<u8>(255 * std::clamp(std::pow(1 - d, 3.0f), 0.0f, 1.0f));
+                  return Colour{g, g, g, 255};
+              });
         add("star", std::move(star));
     }
     {
-        Image streak(64, 64, kBlack);
-        streak.Paint(
-            [](i32 x, i32 y)
-            {
-                const f32 across = std::abs(x - 31.5f) / 6, along = std::abs(y - 31.5f) / 32;
-                const f32 k = std::clamp((1 - across) * (1 - along * along), 0.0f, 1.0f);
-                const u8 g = static_cast<u8>(255 * k);
-                return Rgba{static_cast<u8>(g * 0.8f), static_cast<u8>(g * 0.9f), g, 255};
-            });
+        Picture streak(64, 64, kBlack);
+        Paint(streak,
+              [](i32 x, i32 y)
+              {
+                  const f32 across = std::abs(x - 31.5f) / 6, along = std::abs(y - 31.5f) / 32;
+                  const f32 k = std::clamp((1 - across) * (1 - along * along), 0.0f, 1.0f);
+                  const u8 g = static_cast<u8>(255 * k);
+                  return Colour{static_cast<u8>(g * 0.8f), static_cast<u8>(g * 0.9f), g, 255};
+              });
         add("streak", std::move(streak));
     }
     add("clouds", NoiseBetween(256, 66, 4, 6, kBlack, {235, 235, 245, 255}, 2.2f));

@@ -1,6 +1,7 @@
 // .ls1 lists through PPackage and LzssEncode.
 #include "texturelist.h"
 
+#include "painter.h"
 #include "pcodec.h"
 #include "pendian.h"
 #include "ppackage.h"
@@ -16,7 +17,7 @@ namespace datagen
 
 bool WriteTextureList(const std::vector<std::string>& files, const std::string& path)
 {
-    if (files.empty() || !MakeFolders(path))
+    if (files.empty() || !MakeParentDirs(path))
         return false;
     const std::string packagePath = path + ".pkg";
     {
