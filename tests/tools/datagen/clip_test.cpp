@@ -1,6 +1,7 @@
 // The generated movie clips: one played to its end through the movie layer under the name the
 // room gives it, every clip opened by the decoder library the layer is built on, the clips the
 // cartridge table names all present, and the table's clip names read safely.
+#include "clip.h"
 #include "cliptable.h"
 #include "support/base_tempdir.h"
 
@@ -93,6 +94,17 @@ TEST(SampleClips, EveryClipTheCartridgeTableNamesExists)
         EXPECT_EQ(compat::ResolvePath(Sample("/" + clip.file), file), compat::PathLookup::Found)
             << clip.file;
     }
+}
+
+TEST(FfmpegRunner, CountsTheCommandsThatFail)
+{
+    qxtest::TempDir dir;
+    const datagen::FfmpegCommand good = {"-f",  "lavfi",         "-i", "sine=frequency=440", "-t",
+                                         "0.1", dir / "good.wav"};
+    const datagen::FfmpegCommand bad = {"-f", "lavfi", "-i", "nosuchsource", dir / "bad.wav"};
+    EXPECT_EQ(datagen::RunFfmpeg({good, bad, good, bad, bad}, 2), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir / "good.wav"));
+    EXPECT_EQ(datagen::RunFfmpeg({}, 4), 0);
 }
 
 TEST(ClipTable, NamesThatLeaveTheClipFolderAreLeftOut)
