@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         datagen::ClipSpec spec;
         spec.path = run + "/" + clips[i].file;
         spec.captionFile = captions.Path() + "/" + std::to_string(i) + ".txt";
-        spec.seconds = i == 0 ? 4.0f : (clips[i].caption.rfind("INTRO", 0) == 0 ? 3.0f : 2.5f);
+        spec.seconds = i == 0 ? 4.0f : (clips[i].intro ? 3.0f : 2.5f);
         spec.picture = static_cast<i32>(i);
         spec.fontSize = datagen::CaptionFontSize(clips[i].caption);
         spec.toneHz = 220.0f + 55.0f * static_cast<f32>(i % 12);

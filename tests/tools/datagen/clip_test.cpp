@@ -142,16 +142,19 @@ TEST(ClipTable, ReadsIntroAndCommercialClipsOnceEach)
                           "c03|Third|c03.rtt|0|rpf2|..\\evil.cm|.\\qx\\vis\\a.cm\n"
                           "[INTRO]\n"
                           ".\\qx\\vis\\i1.cm\n"
-                          ".\\qx\\vis\\i2.cm\n"));
+                          ".\\qx\\vis\\c01.cm\n"));
     const std::vector<datagen::ClipEntry> clips =
         datagen::ClipsOfCartridgeTable(dir / "cartridges.txt");
     std::vector<std::string> files, captions;
     for (const datagen::ClipEntry& c : clips)
         files.push_back(c.file), captions.push_back(c.caption);
-    EXPECT_EQ(files, (std::vector<std::string>{"qx/vis/i1.cm", "qx/vis/i2.cm", "qx/vis/a.cm",
+    EXPECT_EQ(files, (std::vector<std::string>{"qx/vis/i1.cm", "qx/vis/c01.cm", "qx/vis/a.cm",
                                                "qx/vis/b.cm"}));
-    // A commercial's caption is its own title, else the cartridge's.
+    // An intro clip named after a cartridge shows its title; a commercial its own title, else
+    // the cartridge's.
     ASSERT_EQ(captions.size(), 4u);
+    EXPECT_EQ(captions[0], "INTRO 1");
+    EXPECT_EQ(captions[1], "Second");
     EXPECT_EQ(captions[2], "COMMERCIAL\nBuy one");
     EXPECT_EQ(captions[3], "COMMERCIAL\nFirst");
     EXPECT_TRUE(datagen::ClipsOfCartridgeTable(dir / "missing.txt").empty());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace datagen
@@ -83,18 +84,34 @@ std::vector<ClipEntry> ClipsOfCartridgeTable(const std::string& tablePath)
     if (!table.Load(tablePath.c_str(), "#", "\r\n"))
         return clips;
     std::set<std::string> seen;
-    const auto add = [&](const std::string& name, const std::string& caption)
+    const auto add = [&](const std::string& name, const std::string& caption, bool intro)
     {
         const std::string file = ClipFile(name);
         if (!file.empty() && seen.insert(file).second)
-            clips.push_back({file, caption});
+            clips.push_back({file, caption, intro});
     };
-    int intro = 0;
-    for (const std::string& line : Lines(table, "INTRO"))
-        add(line, "INTRO " + std::to_string(++intro));
+    // An intro clip named after a cartridge shows its title.
+    std::vector<std::vector<std::string>> rows;
+    std::map<std::string, std::string> titles;
     for (const std::string& line : Lines(table, "CARTRIDGES"))
     {
-        const std::vector<std::string> f = Fields(line);
+        rows.push_back(Fields(line));
+        if (rows.back().size() >= 2)
+            titles.emplace(rows.back()[0], rows.back()[1]);
+    }
+    int introNumber = 0;
+    for (const std::string& line : Lines(table, "INTRO"))
+    {
+        ++introNumber;
+        const std::string file = ClipFile(line);
+        const std::string stem =
+            file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 4);
+        const auto title = titles.find(stem);
+        add(line, title != titles.end() ? title->second : "INTRO " + std::to_string(introNumber),
+            true);
+    }
+    for (const std::vector<std::string>& f : rows)
+    {
         if (f.size() < 7)
             continue;
         for (size_t clip = 5; clip <= 6; ++clip)
@@ -104,7 +121,7 @@ std::vector<ClipEntry> ClipsOfCartridgeTable(const std::string& tablePath)
             const size_t titleField = clip + 2;
             const std::string title =
                 titleField < f.size() && f[titleField] != "-" ? f[titleField] : f[1];
-            add(f[clip], "COMMERCIAL\n" + title);
+            add(f[clip], "COMMERCIAL\n" + title, false);
         }
     }
     return clips;
