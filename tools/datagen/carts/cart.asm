@@ -15,7 +15,7 @@
 ;     A0 A1 A2 A3  BCD points a hit adds to each score byte (default 0); the score stops at
 ;                  all nines
 ;     AUTO         add the points every frame as well
-;     TICK         add the points every TICK frames (a power of two) while the player moves
+;     TICK         add the points every TICK frames (a power of two) as well
 ;     OPP          BCD byte the opponent scores in when the target lands
 ;     ENDAT        the game ends when S0 or OPP reaches this BCD value
 ;     CDM CDS      countdown clock (minutes, seconds), from 3:00; the game ends at 0:00
@@ -28,7 +28,8 @@
 ;     E1 E2        bytes that hold 1 while the race runs and 0 once it is finished
 ;     LAPS         laps to run (default 4)
 ;   DH DL          the bytes the four digits at the top show (default: the score's top two
-;                  bytes, or opponent and player, or seconds and hundredths or laps)
+;                  bytes, or opponent and player, or game number and a one-byte score; for
+;                  the race seconds and hundredths, or seconds and laps)
     processor 6502
     include "console.inc"
 
@@ -72,7 +73,6 @@ Dir      = $80 + 96            ; race: 0 running right, 1 running left
 Laps     = $80 + 97
 Snd      = $80 + 98
 Fire     = $80 + 99
-Moved    = $80 + 65
 Temp     = $80 + 66
 NOMISSILE = 250
 
@@ -117,7 +117,7 @@ DL = S1
     IF NB == 2
 DH = S1
     ELSE
-DH = 100
+DH = GV
     ENDIF
 DL = S0
     ENDIF
@@ -137,7 +137,7 @@ DH = SEC
     IFCONST HUND
 DL = HUND
     ELSE
-DL = 97
+DL = Laps - $80
     ENDIF
     ENDIF
     ENDIF
@@ -461,10 +461,9 @@ Logic SUBROUTINE
     jmp ShootStep
     ENDIF
 
-; Player position, Fire and Moved from the controller.
+; Player position and Fire from the controller.
 ReadInput SUBROUTINE
     lda #0
-    sta Moved
     sta Fire
     IF PADDLE
     lda SWCHA           ; the paddle's button pulls bit 7 low
@@ -489,10 +488,6 @@ ReadInput SUBROUTINE
     bcc .notHigh
     lda #150
 .notHigh
-    cmp PlayerX
-    beq .still
-    inc Moved
-.still
     sta PlayerX
     lda #0
     sta PadCount
@@ -519,7 +514,6 @@ ReadInput SUBROUTINE
     lda #150
 .right
     sta PlayerX
-    inc Moved
 .noRight
     lda SWCHA
     and #$40
@@ -534,7 +528,6 @@ ReadInput SUBROUTINE
     lda #8
 .left
     sta PlayerX
-    inc Moved
 .noLeft
     ENDIF
     rts
@@ -599,8 +592,6 @@ ShootStep SUBROUTINE
     jsr AddScore
     ENDIF
     IFCONST TICK
-    lda Moved
-    beq .noTick
     lda FrameCnt
     and #TICK - 1
     bne .noTick
