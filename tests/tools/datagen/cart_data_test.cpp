@@ -176,6 +176,13 @@ TEST_F(CartData, EveryPackageHoldsItsCartridge)
         }
         Package p(file);
         ASSERT_TRUE(p.opened) << row.stem;
+        std::set<std::string> names;
+        PPackageRecord record;
+        for (bool more = p.package.First(record); more; more = p.package.Next(record))
+            names.insert(record.name);
+        EXPECT_EQ(names, (std::set<std::string>{"rom.bin", "rom.vis", "cover.gif", "box1.gif",
+                                                "box2.gif", "manual.htm", "m1.gif"}))
+            << row.stem;
         EXPECT_EQ(p.Member("rom.bin"), s_images[i]) << row.stem;
         for (const char* name : {"cover.gif", "box1.gif", "box2.gif"})
         {
