@@ -91,7 +91,7 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     f.deleteBufferPool = DeleteBufferPool;
     f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
     f.createFont = [] { return static_cast<PRTFont*>(Make<PDXWFont>()); };
-    f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
+    f.createParticleManager = [] { return static_cast<PRTParticleMgr*>(nullptr); };
     f.viewportWindow = [](PRTViewport* viewport)
     {
         auto* dx = dynamic_cast<PDXViewport*>(viewport);
@@ -156,7 +156,7 @@ PRTFont* PDXWEngineCore::CreateFont()
     return g_engineFactory.createFont();
 }
 
-PRTParticleManager* PDXWEngineCore::CreateParticleManager()
+PRTParticleMgr* PDXWEngineCore::CreateParticleManager()
 {
     return g_engineFactory.createParticleManager();
 }
