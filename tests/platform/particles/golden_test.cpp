@@ -7,40 +7,19 @@
 #include "prtclist.h"
 #include "prtemitterstandard.h"
 #include "prtenginecore.h"
-#include "prttexture.h"
-#include "system/pdxbufferpool.h"
-#include "system/pdxrenderdevice.h"
+#include "support/render_headless_frame.h"
 #include "system/pdxwparticlemgr.h"
-#include "system/pdxwresourcemanager.h"
-#include "system/pdxwviewport.h"
-
-#include <d3d8/d3d8gl.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
-
-bool Near(Rgb got, Rgb want, int tolerance = 4)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using qxtest::Near;
+using qxtest::Rgb;
 
 constexpr Rgb CLEAR{0, 0, 64};
 constexpr Rgb WHITE{255, 255, 255}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, RED{255, 0, 0};
@@ -58,23 +37,13 @@ private:
     PRTEngineCore* m_previous;
 };
 
-class ParticleGolden : public ::testing::Test
+class ParticleGolden : public qxtest::HeadlessFrame
 {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        g_textureManager = &manager;
-        device = std::make_unique<PDXRenderDevice>();
-        u32 count = 0;
-        viewport = dynamic_cast<PDXWViewport*>(
-            device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
-        ASSERT_NE(viewport, nullptr);
-        const PRTRenderDeviceOptions options{1, 0};
-        ASSERT_TRUE(device->Init(&options));
+        HeadlessFrame::SetUp();
         g_renderDevice = device.get();
-        pool = std::make_unique<PDXBufferPool>(device->GetDevice());
-        g_bufferPool = pool.get();
         viewport->SetClearColor(0, 0, 64, 255);
         projection.SetOrtho(640, 480, -1000, 1000);
         texture = Quadrants();
@@ -83,54 +52,20 @@ protected:
     {
         emitters.clear();
         renderer.reset();
-        manager.Release(texture->handle);
-        g_bufferPool = nullptr;
-        pool.reset();
         g_renderDevice = nullptr;
-        device.reset();
-        g_textureManager = nullptr;
+        HeadlessFrame::TearDown();
     }
 
     // Opens a frame whose list starts with the projection, the view and the textured default
     // shader (white vertices times the texture).
     PRTCList* Begin(const PMatrix& view)
     {
-        device->BeginFrame();
-        PRTCList* list = viewport->GetCurrentList();
+        PRTCList* list = HeadlessFrame::Begin();
         list->LoadMat(projection.m, RTCL_MATRIX_PROJECTION);
         list->LoadMat(view.m, RTCL_MATRIX_VIEW);
         list->Texture(1, texture->handle, 0);
         list->AlphaBlend(2, 1, 0, 0, 0, 0);
         return list;
-    }
-    void Finish()
-    {
-        device->EndFrame();
-        device->Render();
-        UINT w = 0, h = 0;
-        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
-        width = w;
-    }
-    Rgb At(u32 x, u32 y) const
-    {
-        const u8* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-    // 64 x 64, memory quadrants red, green (top row half), blue, white. Uploads store the
-    // picture bottom row first: texture v 0 is the memory picture's last row.
-    PRTTexture* Quadrants()
-    {
-        PRTTexture* t = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
-        for (u32 r = 0; r < 64; ++r)
-            for (u32 c = 0; c < 64; ++c)
-            {
-                const u32 colour = r < 32 ? (c < 32 ? 0xFFFF0000 : 0xFF00FF00)
-                                          : (c < 32 ? 0xFF0000FF : 0xFFFFFFFF);
-                std::memcpy(t->m_pixels + 4 * (r * 64 + c), &colour, 4);
-            }
-        EXPECT_TRUE(t->LoadFile(nullptr));
-        return t;
     }
 
     // The square of a particle at view (x, y) of size s: its four edges (inside on the first
@@ -142,34 +77,27 @@ protected:
     {
         const int x0 = 320 + x - s, x1 = 320 + x + s, y0 = 240 - y - s, y1 = 240 - y + s;
         const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        const auto px = [&](int X, int Y) { return At(static_cast<u32>(X), static_cast<u32>(Y)); };
-        EXPECT_FALSE(Near(px(x0, cy), CLEAR)) << what << ": first column " << x0;
-        EXPECT_TRUE(Near(px(x0 - 1, cy), CLEAR)) << what << ": left of it " << px(x0 - 1, cy);
-        EXPECT_FALSE(Near(px(x1 - 1, cy), CLEAR)) << what << ": last column " << x1 - 1;
-        EXPECT_TRUE(Near(px(x1, cy), CLEAR)) << what << ": right of it " << px(x1, cy);
-        EXPECT_FALSE(Near(px(cx, y0), CLEAR)) << what << ": first row " << y0;
-        EXPECT_TRUE(Near(px(cx, y0 - 1), CLEAR)) << what << ": above it " << px(cx, y0 - 1);
-        EXPECT_FALSE(Near(px(cx, y1 - 1), CLEAR)) << what << ": last row " << y1 - 1;
-        EXPECT_TRUE(Near(px(cx, y1), CLEAR)) << what << ": below it " << px(cx, y1);
+        EXPECT_FALSE(Near(At(x0, cy), CLEAR)) << what << ": first column " << x0;
+        EXPECT_TRUE(Near(At(x0 - 1, cy), CLEAR)) << what << ": left of it " << At(x0 - 1, cy);
+        EXPECT_FALSE(Near(At(x1 - 1, cy), CLEAR)) << what << ": last column " << x1 - 1;
+        EXPECT_TRUE(Near(At(x1, cy), CLEAR)) << what << ": right of it " << At(x1, cy);
+        EXPECT_FALSE(Near(At(cx, y0), CLEAR)) << what << ": first row " << y0;
+        EXPECT_TRUE(Near(At(cx, y0 - 1), CLEAR)) << what << ": above it " << At(cx, y0 - 1);
+        EXPECT_FALSE(Near(At(cx, y1 - 1), CLEAR)) << what << ": last row " << y1 - 1;
+        EXPECT_TRUE(Near(At(cx, y1), CLEAR)) << what << ": below it " << At(cx, y1);
         const int q = s / 2;
-        EXPECT_TRUE(Near(px(cx - q, cy - q), WHITE)) << what << " top left " << px(cx - q, cy - q);
-        EXPECT_TRUE(Near(px(cx + q, cy - q), GREEN)) << what << " top right " << px(cx + q, cy - q);
-        EXPECT_TRUE(Near(px(cx - q, cy + q), BLUE))
-            << what << " bottom left " << px(cx - q, cy + q);
-        EXPECT_TRUE(Near(px(cx + q, cy + q), RED))
-            << what << " bottom right " << px(cx + q, cy + q);
+        EXPECT_TRUE(Near(At(cx - q, cy - q), WHITE)) << what << " top left " << At(cx - q, cy - q);
+        EXPECT_TRUE(Near(At(cx + q, cy - q), GREEN)) << what << " top right " << At(cx + q, cy - q);
+        EXPECT_TRUE(Near(At(cx - q, cy + q), BLUE))
+            << what << " bottom left " << At(cx - q, cy + q);
+        EXPECT_TRUE(Near(At(cx + q, cy + q), RED))
+            << what << " bottom right " << At(cx + q, cy + q);
     }
 
-    PDXWTextureManager manager;
-    std::unique_ptr<PDXRenderDevice> device;
-    std::unique_ptr<PDXBufferPool> pool;
-    PDXWViewport* viewport = nullptr;
     PMatrix projection;
     PRTTexture* texture = nullptr;
     std::unique_ptr<PDXWParticleMgr> renderer;
     std::vector<std::unique_ptr<entityEmitterStandard>> emitters;
-    std::vector<u8> pixels;
-    u32 width = 0;
 };
 
 TEST_F(ParticleGolden, BillboardsOfLiveParticles)
