@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "gifwriter.h"
 #include "pmemorytracker.h"
 #include "ptexturegif.h"
-#include "support/frest_gif_encoder.h"
+#include "support/frest_gif_palette.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,9 +12,13 @@
 
 namespace
 {
-using frest::EncodeGif;
-using frest::GifOptions;
+using datagen::GifOptions;
 using Bytes = std::vector<u8>;
+
+Bytes EncodeGif(u32 w, u32 h, const Bytes& pixels, const GifOptions& options = {})
+{
+    return datagen::EncodeGif(w, h, pixels, frest::TestPalette(), options);
+}
 
 Bytes Picture(u32 w, u32 h, u32 seed)
 {

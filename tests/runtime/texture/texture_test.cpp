@@ -1,9 +1,9 @@
 // Texture creation, the .rtt reader and writer, palette conversion and GIF textures.
+#include "gifwriter.h"
 #include "pfile.h"
 #include "pmemorytracker.h"
 #include "prttexture.h"
 #include "support/base_tempdir.h"
-#include "support/frest_gif_encoder.h"
 #include "support/runtime_fakes.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +255,8 @@ TEST(Texture, FromGifSizesAndFailure)
     for (const Case& c : {Case{100, 60, 7, 6}, Case{64, 64, 6, 6}})
     {
         const std::vector<u8> pixels(c.width * c.height, 3);
-        const std::vector<u8> gif = frest::EncodeGif(c.width, c.height, pixels);
+        const std::vector<u8> gif =
+            datagen::EncodeGif(c.width, c.height, pixels, std::vector<u8>(768, 0x40));
         PRTTexture* t = PRTTexture::FromGif(gif.data(), static_cast<u32>(gif.size()));
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->GetFormat(), RTTEXT_CLUT8);

@@ -6,7 +6,7 @@
 
 class PRTInputManager;
 class PRTFont;
-class PRTParticleManager;
+class PRTParticleMgr;
 class PRTRenderDevice;
 
 class PRTEngineCore
@@ -19,7 +19,7 @@ public:
 
     virtual PRTInputManager* GetInput() { return nullptr; }
     virtual PRTFont* CreateFont() { return nullptr; }
-    virtual PRTParticleManager* CreateParticleManager() { return nullptr; }
+    virtual PRTParticleMgr* CreateParticleManager() { return nullptr; }
     virtual void* Reserved4() { return nullptr; }
     virtual void* Reserved5() { return nullptr; }
     virtual u32 GetFrameCount() { return 0; }

@@ -8,6 +8,7 @@
 #include "ptypes.h"
 #include "pvector.h"
 
+class PRTQuadVolume;
 class PRTViewport;
 
 // Construction flags: each class ORs its own bit.
@@ -75,6 +76,8 @@ public:
     // False when one plane leaves the world box wholly on its outer side; with setVisible the
     // visible bit follows the answer.
     virtual bool TestPlanes(const PFrustum& planeSet, bool setVisible);
+    // Clears the visible bit when one of the occluder quads hides the world box.
+    virtual void TestOccluders(const PRTQuadVolume* const* volumes, u32 count);
     // Sphere given by its box (centre plus or minus radius); touching counts.
     virtual bool SphereTouchesBounds(f32 radius, const PVec3& centre) const;
     virtual bool BoundsOverlap(const PVec3& min, const PVec3& max) const;

@@ -6,6 +6,7 @@
 #include "pdxwfont.h"
 #include "pdxwinputmanager.h"
 #include "pdxwmovieplayer.h"
+#include "pdxwparticlemgr.h"
 #include "pdxwresourcemanager.h"
 #include "pdxwsoundsystem.h"
 #include "pdxwviewport.h"
@@ -91,7 +92,7 @@ PDXWEngineFactory PDXWDefaultEngineFactory()
     f.deleteBufferPool = DeleteBufferPool;
     f.createInputManager = [] { return static_cast<PRTInputManager*>(Make<PDXWInputManager>()); };
     f.createFont = [] { return static_cast<PRTFont*>(Make<PDXWFont>()); };
-    f.createParticleManager = [] { return static_cast<PRTParticleManager*>(nullptr); };
+    f.createParticleManager = [] { return static_cast<PRTParticleMgr*>(Make<PDXWParticleMgr>()); };
     f.viewportWindow = [](PRTViewport* viewport)
     {
         auto* dx = dynamic_cast<PDXViewport*>(viewport);
@@ -156,7 +157,7 @@ PRTFont* PDXWEngineCore::CreateFont()
     return g_engineFactory.createFont();
 }
 
-PRTParticleManager* PDXWEngineCore::CreateParticleManager()
+PRTParticleMgr* PDXWEngineCore::CreateParticleManager()
 {
     return g_engineFactory.createParticleManager();
 }

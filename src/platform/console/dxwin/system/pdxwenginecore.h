@@ -43,7 +43,7 @@ struct PDXWEngineFactory
     void (*deleteBufferPool)();
     PRTInputManager* (*createInputManager)();
     PRTFont* (*createFont)();
-    PRTParticleManager* (*createParticleManager)();
+    PRTParticleMgr* (*createParticleManager)();
     // The window of a viewport (null when it has none) and its active flag.
     HWND (*viewportWindow)(PRTViewport* viewport);
     bool (*viewportActive)(PRTViewport* viewport);
@@ -64,7 +64,7 @@ public:
 
     PRTInputManager* GetInput() override { return m_input; }
     PRTFont* CreateFont() override;
-    PRTParticleManager* CreateParticleManager() override;
+    PRTParticleMgr* CreateParticleManager() override;
     u32 GetFrameCount() override { return m_frameCount; }
     f32 GetFrameTime() override { return m_averageFrameTime; }
     u32 GetElapsedMs() override;

@@ -1,6 +1,7 @@
 // The entity class registry and the registration of the engine's own classes.
 #include "prtentityregistry.h"
 
+#include "prtemitterstandard.h"
 #include "prtentitycamera.h"
 #include "prtentityparam.h"
 #include "prtentitystatic.h"
@@ -49,6 +50,7 @@ struct EngineClasses
         PRTEntityRegistry& registry = PRTEntityRegistry::Global();
         registry.Register("entityCamera", PRTNewEntity<entityCamera>);
         registry.Register("entityStatic", PRTNewEntity<entityStatic>);
+        registry.Register("entityEmitterStandard", PRTNewEntity<entityEmitterStandard>);
     }
 };
 const EngineClasses s_engineClasses;

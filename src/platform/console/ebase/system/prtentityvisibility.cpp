@@ -1,6 +1,8 @@
 // Entity visibility: plane sets and box overlap tests against the world box.
 #include "prtentity.h"
 
+#include "prtquadvolume.h"
+
 bool Entity::SetVisibleIf(bool visible, bool setVisible)
 {
     if (setVisible)
@@ -30,6 +32,13 @@ bool Entity::TestPlanes(const PFrustum& planeSet, bool setVisible)
             return SetVisibleIf(false, setVisible);
     }
     return SetVisibleIf(true, setVisible);
+}
+
+void Entity::TestOccluders(const PRTQuadVolume* const* volumes, u32 count)
+{
+    for (u32 i = 0; volumes != nullptr && i < count; ++i)
+        if (volumes[i] != nullptr && volumes[i]->BoxTest(m_worldMin, m_worldMax))
+            m_state &= ~ENTITY_STATE_VISIBLE;
 }
 
 bool Entity::SphereTouchesBounds(f32 radius, const PVec3& centre) const

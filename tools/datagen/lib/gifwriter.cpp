@@ -1,10 +1,11 @@
-// Test GIF writer.
-#include "support/frest_gif_encoder.h"
+// GIF writer.
+#include "gifwriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
-namespace frest
+namespace datagen
 {
 namespace
 {
@@ -104,20 +105,11 @@ std::vector<u8> Lzw(const std::vector<u8>& pixels, const GifOptions& o)
 }
 } // namespace
 
-std::vector<u8> TestPalette()
+std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels,
+                          const std::vector<u8>& palette, const GifOptions& o)
 {
-    std::vector<u8> p(768);
-    for (u32 i = 0; i < 256; ++i)
-    {
-        p[i * 3 + 0] = static_cast<u8>(i);
-        p[i * 3 + 1] = static_cast<u8>(255 - i);
-        p[i * 3 + 2] = static_cast<u8>(i ^ 0x5A);
-    }
-    return p;
-}
-
-std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels, const GifOptions& o)
-{
+    std::vector<u8> table = palette;
+    table.resize(3u << o.globalTableBits);
     std::vector<u8> out(o.signature, o.signature + 6);
     PutWord(out, width);
     PutWord(out, height);
@@ -125,11 +117,7 @@ std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels, 
     out.push_back(0);
     out.push_back(0);
     if (o.globalTable)
-    {
-        std::vector<u8> table = TestPalette();
-        table.resize(3u << o.globalTableBits);
         out.insert(out.end(), table.begin(), table.end());
-    }
     if (o.extensions)
     {
         const u8 gce[] = {'!', 0xF9, 4, 0, 10, 0, 0, 0};
@@ -149,8 +137,9 @@ std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels, 
     out.push_back(static_cast<u8>((o.interlaced ? 0x40 : 0) | (o.localColourTable ? 0x87 : 0)));
     if (o.localColourTable)
     {
-        const std::vector<u8> table = TestPalette();
-        out.insert(out.end(), table.begin(), table.end());
+        std::vector<u8> local = palette;
+        local.resize(768);
+        out.insert(out.end(), local.begin(), local.end());
     }
 
     std::vector<u8> ordered;
@@ -179,4 +168,4 @@ std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels, 
     out.push_back(';');
     return out;
 }
-} // namespace frest
+} // namespace datagen

@@ -1,12 +1,12 @@
-// A small GIF writer for tests: 8-bit LZW with or without clear codes, optional interlace,
-// and switches that produce the malformed files the reader must refuse.
+// GIF writer: one full image with a global colour table and 8-bit LZW (with or without clear
+// codes), optional interlace, and switches that make the malformed files readers must refuse.
 #pragma once
 
 #include "ptypes.h"
 
 #include <vector>
 
-namespace frest
+namespace datagen
 {
 struct GifOptions
 {
@@ -29,9 +29,8 @@ struct GifOptions
     const char* signature = "GIF89a";
 };
 
-// pixels: width x height palette indices in display order.
+// pixels: width x height palette indices in display order. palette: RGB triples for the global
+// (and a local) table of 1 << globalTableBits entries; missing entries are black.
 std::vector<u8> EncodeGif(u32 width, u32 height, const std::vector<u8>& pixels,
-                          const GifOptions& options = {});
-// A colour table whose entry i is (i, 255 - i, i ^ 0x5A).
-std::vector<u8> TestPalette();
-} // namespace frest
+                          const std::vector<u8>& palette, const GifOptions& options = {});
+} // namespace datagen
