@@ -3,9 +3,9 @@
 // qx/station7.pls naming them as the radio reads them, and a copy of the tunes in radio/ for the
 // settings program's playlist maker.
 #include "fsb.h"
+#include "packagewriter.h"
 #include "painter.h"
 #include "playlist.h"
-#include "settingsfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,8 +153,7 @@ int main(int argc, char** argv)
     int failed = 0;
 
     const std::vector<u8> bank = datagen::Fsb3Bank(EffectSamples());
-    if (!datagen::WriteDataFile(run + "/qx/audio/qx_sfx.fsb",
-                                {reinterpret_cast<const char*>(bank.data()), bank.size()}))
+    if (!datagen::WriteFileBytes(run + "/qx/audio/qx_sfx.fsb", bank))
     {
         std::fprintf(stderr, "make-audio: cannot write the effect bank\n");
         ++failed;
@@ -174,7 +173,7 @@ int main(int argc, char** argv)
                                                  run + "/qx/radio/" + name));
         }
         const std::string playlist = run + "/qx/station" + std::to_string(station) + ".pls";
-        if (!datagen::WriteDataFile(playlist, datagen::PlaylistText(entries)))
+        if (!datagen::WriteFileText(playlist, datagen::PlaylistText(entries)))
         {
             std::fprintf(stderr, "make-audio: cannot write %s\n", playlist.c_str());
             ++failed;

@@ -1,13 +1,12 @@
 // Writes the sample movie clips under the run folder given: the credits clip qx/vis/credits.cm
-// and, when make-carts has written the cartridge table qx/data/cartridges.txt, the intro clips
-// and the commercials it names. Each is a short ffmpeg test picture with a caption and a tone.
+// and the intro clips and commercials the cartridge table source names. Each is a short ffmpeg
+// test picture with a caption and a tone.
 #include "clip.h"
 #include "cliptable.h"
+#include "packagewriter.h"
 #include "painter.h"
-#include "settingsfile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,22 +18,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string run = argv[1];
-    const std::string table = run + "/qx/data/cartridges.txt";
+    datagen::CartTable table;
+    std::string error;
+    if (!datagen::ReadCartTable(QX_CART_TABLE, table, error))
+    {
+        std::fprintf(stderr, "make-clips: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<datagen::ClipEntry> clips = {
         {"qx/vis/credits.cm", "CREDITS\nSAMPLE DATA MADE BY\nTHE QX GENERATOR"}};
-    if (std::filesystem::exists(table))
-    {
-        for (datagen::ClipEntry& clip : datagen::ClipsOfCartridgeTable(table))
-            if (clip.file != clips.front().file)
-                clips.push_back(std::move(clip));
-    }
-    else
-    {
-        std::fprintf(stderr, "make-clips: no %s yet, only the credits clip is made\n",
-                     table.c_str());
-    }
+    for (datagen::ClipEntry& clip : datagen::ClipsOfCartTable(table))
+        if (clip.file != clips.front().file)
+            clips.push_back(std::move(clip));
 
-    datagen::StagingFolder captions;
+    datagen::StagingDir captions;
     if (captions.Path().empty() || !datagen::MakeParentDirs(run + "/qx/vis/"))
     {
         std::fprintf(stderr, "make-clips: no folder for the captions or the clips\n");
@@ -50,7 +47,7 @@ int main(int argc, char** argv)
         spec.picture = static_cast<i32>(i);
         spec.fontSize = datagen::CaptionFontSize(clips[i].caption);
         spec.toneHz = 220.0f + 55.0f * static_cast<f32>(i % 12);
-        if (!datagen::WriteDataFile(spec.captionFile, clips[i].caption))
+        if (!datagen::WriteFileText(spec.captionFile, clips[i].caption))
         {
             std::fprintf(stderr, "make-clips: cannot write %s\n", spec.captionFile.c_str());
             return 1;

@@ -1,5 +1,6 @@
 // Writes the settings files of the sample data under the run folder given: the windowed
 // qxpc.ini, and browser.ini and vis.ini in qx/data (make-ui writes the window style).
+#include "packagewriter.h"
 #include "settingsfile.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     int failed = 0;
     for (const auto& file : files)
     {
-        if (!datagen::WriteDataFile(run + file.path, file.text))
+        if (!datagen::WriteFileText(run + file.path, file.text))
         {
             std::fprintf(stderr, "make-settings: cannot write %s%s\n", run.c_str(), file.path);
             ++failed;

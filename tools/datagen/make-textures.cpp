@@ -2,9 +2,8 @@
 // qx/assets/textures.ls1 (with the manual's font sheets when make-fonts has written them), the
 // legal notice qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
 // qx/patches/1.rtt to 42.rtt.
-#include "settingsfile.h"
+#include "packagewriter.h"
 #include "textureart.h"
-#include "texturelist.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +26,7 @@ void Check(bool ok, const std::string& what)
 
 void WriteRoomList(const std::string& run)
 {
-    datagen::StagingFolder staging;
+    datagen::StagingDir staging;
     if (staging.Path().empty())
     {
         Check(false, "a staging folder for textures.ls1");
@@ -50,7 +49,15 @@ void WriteRoomList(const std::string& run)
                          path.c_str());
     }
     const std::string list = run + "/qx/assets/textures.ls1";
-    Check(datagen::WriteTextureList(files, list), list);
+    const std::string package = staging.Make("textures.pkg");
+    std::string error;
+    std::vector<u8> bytes;
+    if (!datagen::WritePackage(package, files, error))
+        Check(false, list + " (" + error + ")");
+    else
+        Check(datagen::ReadFileBytes(package, bytes) &&
+                  datagen::WriteFileBytes(list, datagen::PackAssetList(bytes)),
+              list);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The generated movie clips: one played to its end through the movie layer under the name the
 // room gives it, every clip opened by the decoder library the layer is built on, the clips the
 // cartridge table names all present, and the table's clip names read safely.
+#include "cartridgetable.h"
 #include "clip.h"
 #include "cliptable.h"
 #include "support/base_tempdir.h"
@@ -80,20 +81,30 @@ TEST(SampleClips, EveryClipHasPictureAndSoundOfTwoToFourSeconds)
     EXPECT_GE(clips, 1);
 }
 
-TEST(SampleClips, EveryClipTheCartridgeTableNamesExists)
+TEST(SampleClips, EveryClipTheGameLooksUpExists)
 {
-    const std::string table = Sample("/qx/data/cartridges.txt");
-    if (!std::filesystem::exists(table))
-        GTEST_SKIP() << "no cartridge table in this build";
-    const std::vector<datagen::ClipEntry> clips = datagen::ClipsOfCartridgeTable(table);
-    // Three intro clips and the commercials of 17 rows, two of them with a second one.
-    EXPECT_EQ(clips.size(), 3u + 17 + 2);
-    for (const datagen::ClipEntry& clip : clips)
+    // The clips as the game's table reader gives them, looked up from the run folder.
+    ASSERT_TRUE(LoadCartridgeTable(Sample("/qx/data/cartridges.txt").c_str()));
+    qxtest::ScopedCurrentDir run(Sample(""));
+    std::vector<std::string> clips;
+    int first = 0, second = 0;
+    for (int row = 0; row < CARTRIDGE_COUNT; ++row)
+    {
+        if (const char* clip = CartridgeTable[row].commercialClip1)
+            clips.push_back(clip), ++first;
+        if (const char* clip = CartridgeTable[row].commercialClip2)
+            clips.push_back(clip), ++second;
+    }
+    for (const char* clip : IntroClipTable)
+        clips.push_back(clip);
+    EXPECT_EQ(first, 17);
+    EXPECT_EQ(second, 2);
+    for (const std::string& clip : clips)
     {
         std::string file;
-        EXPECT_EQ(compat::ResolvePath(Sample("/" + clip.file), file), compat::PathLookup::Found)
-            << clip.file;
+        EXPECT_EQ(compat::ResolvePath(clip, file), compat::PathLookup::Found) << clip;
     }
+    ResetCartridgeTable();
 }
 
 TEST(FfmpegRunner, CountsTheCommandsThatFail)
@@ -107,57 +118,36 @@ TEST(FfmpegRunner, CountsTheCommandsThatFail)
     EXPECT_EQ(datagen::RunFfmpeg({}, 4), 0);
 }
 
-TEST(ClipTable, NamesThatLeaveTheClipFolderAreLeftOut)
+TEST(ClipTable, IntroClipsAndCommercialsEachOnceWithTheirCaptions)
 {
-    const struct
-    {
-        const char* name;
-        const char* file;
-    } cases[] = {
-        {".\\qx\\vis\\ad01.cm", "qx/vis/ad01.cm"},
-        {"./QX/Vis/Ad_2.CM", "qx/vis/Ad_2.CM"},
-        {"/qx/vis/a-3.cm", "qx/vis/a-3.cm"},
-        {"plain.cm", "qx/vis/plain.cm"},
-        {".\\qx\\vis\\..\\..\\evil.cm", ""},
-        {".\\qx\\vis\\sub\\x.cm", ""},
-        {"/tmp/x.cm", ""},
-        {".\\qx\\vis\\clip.avi", ""},
-        {".\\qx\\vis\\.cm", ""},
-        {".\\qx\\vis\\a b.cm", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(datagen::ClipFile(c.name), c.file) << c.name;
-}
+    datagen::CartTable table;
+    datagen::CartRow first;
+    first.stem = "first";
+    first.title = "First Game";
+    first.clip1 = ".\\qx\\vis\\first_ad.cm";
+    first.commercial1 = "First Flakes";
+    first.clip2 = ".\\qx\\vis\\first_ad2.cm";
+    datagen::CartRow second;
+    second.stem = "second";
+    second.title = "Second Game";
+    second.clip1 = ".\\qx\\vis\\first_ad.cm";
+    table.rows = {first, second};
+    table.intro = {".\\qx\\vis\\second.cm", ".\\qx\\vis\\other.cm"};
 
-TEST(ClipTable, ReadsIntroAndCommercialClipsOnceEach)
-{
-    qxtest::TempDir dir;
-    ASSERT_TRUE(dir.Write("cartridges.txt",
-                          "# a table\n"
-                          "[CARTRIDGES]\n"
-                          "c00|First|c00.rtt|0|rpf1|.\\qx\\vis\\a.cm|.\\qx\\vis\\b.cm|Buy one|-\n"
-                          "c01|Second|c01.rtt|0|rpf1|-|-|-|-\n"
-                          "c02|Short row|c02.rtt|0|rpf1|.\\qx\\vis\\short.cm\n"
-                          "c03|Third|c03.rtt|0|rpf2|..\\evil.cm|.\\qx\\vis\\a.cm\n"
-                          "[INTRO]\n"
-                          ".\\qx\\vis\\i1.cm\n"
-                          ".\\qx\\vis\\c01.cm\n"));
-    const std::vector<datagen::ClipEntry> clips =
-        datagen::ClipsOfCartridgeTable(dir / "cartridges.txt");
     std::vector<std::string> files, captions;
-    for (const datagen::ClipEntry& c : clips)
-        files.push_back(c.file), captions.push_back(c.caption);
-    EXPECT_EQ(files, (std::vector<std::string>{"qx/vis/i1.cm", "qx/vis/c01.cm", "qx/vis/a.cm",
-                                               "qx/vis/b.cm"}));
-    // An intro clip named after a cartridge shows its title; a commercial its own title, else
-    // the cartridge's.
-    ASSERT_EQ(captions.size(), 4u);
-    EXPECT_EQ(captions[0], "INTRO 1");
-    EXPECT_EQ(captions[1], "Second");
-    EXPECT_EQ(captions[2], "COMMERCIAL\nBuy one");
-    EXPECT_EQ(captions[3], "COMMERCIAL\nFirst");
-    EXPECT_TRUE(datagen::ClipsOfCartridgeTable(dir / "missing.txt").empty());
+    std::vector<bool> intro;
+    for (const datagen::ClipEntry& c : datagen::ClipsOfCartTable(table))
+    {
+        files.push_back(c.file);
+        captions.push_back(c.caption);
+        intro.push_back(c.intro);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"qx/vis/second.cm", "qx/vis/other.cm",
+                                               "qx/vis/first_ad.cm", "qx/vis/first_ad2.cm"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Second Game", "INTRO 2", "COMMERCIAL\nFirst Flakes",
+                                        "COMMERCIAL\nFirst Game"}));
+    EXPECT_EQ(intro, (std::vector<bool>{true, true, false, false}));
 }
 
 } // namespace

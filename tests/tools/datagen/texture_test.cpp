@@ -8,8 +8,6 @@
 #include "ppackage.h"
 #include "prttexture.h"
 #include "prtvertex.h"
-#include "support/base_tempdir.h"
-#include "texturelist.h"
 
 #include <gtest/gtest.h>
 
@@ -290,17 +288,6 @@ TEST(SampleTextures, EveryTextureTheRoomShadersNameExists)
         EXPECT_TRUE(std::filesystem::exists(file)) << word;
     }
     EXPECT_GT(named, 0);
-}
-
-TEST(TextureListWriter, RefusesAListWithAFileItCannotRead)
-{
-    qxtest::TempDir dir;
-    ASSERT_TRUE(dir.Write("a.rtt", "bytes"));
-    const std::string list = dir / "out/list.ls1";
-    EXPECT_FALSE(datagen::WriteTextureList({dir / "a.rtt", dir / "missing.rtt"}, list));
-    EXPECT_FALSE(std::filesystem::exists(list));
-    EXPECT_FALSE(datagen::WriteTextureList({}, list));
-    EXPECT_FALSE(std::filesystem::exists(list));
 }
 
 } // namespace

@@ -1,39 +1,8 @@
-// Settings texts of the sample data and the makers' file helpers.
+// Settings texts of the sample data.
 #include "settingsfile.h"
-
-#include "painter.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace datagen
 {
-
-bool WriteDataFile(const std::string& path, std::string_view bytes)
-{
-    if (!MakeParentDirs(path))
-        return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-StagingFolder::StagingFolder()
-{
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qxdata.XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
-}
-
-StagingFolder::~StagingFolder()
-{
-    std::error_code ec;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ec);
-}
 
 std::string QxpcIniText()
 {

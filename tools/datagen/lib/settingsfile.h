@@ -1,31 +1,11 @@
-// The sample data's settings texts (the windowed qxpc.ini, browser.ini, vis.ini)
-// and the file helpers the makers share.
+// The sample data's settings texts: the windowed qxpc.ini, browser.ini and vis.ini.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace datagen
 {
-
-// Writes the bytes to the path, making its folders first; false when anything fails.
-bool WriteDataFile(const std::string& path, std::string_view bytes);
-
-// A fresh folder under the system's temporary folder for files made along the way, removed with
-// what it holds when the object goes; Path() is empty when none could be made.
-class StagingFolder
-{
-public:
-    StagingFolder();
-    ~StagingFolder();
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // "./qxpc.ini": the default video mode in a window.
 std::string QxpcIniText();
