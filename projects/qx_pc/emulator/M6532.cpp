@@ -85,9 +85,10 @@ u8 M6532::ReadInterruptFlag()
 
 u8 M6532::Peek(u16 address)
 {
-    switch (address & 7)
+    const u32 r = address & 7;
+    switch (r < INTIM ? r : r & 5)
     {
-    case 0:
+    case SWCHA:
     {
         Controller& left = mMachine.LeftController();
         Controller& right = mMachine.RightController();
@@ -101,23 +102,22 @@ u8 M6532::Peek(u16 address)
         }
         return value;
     }
-    case 1:
+    case SWACNT:
         return mDdra;
-    case 2:
+    case SWCHB:
         return mMachine.Switches().Update();
-    case 3:
+    case SWBCNT:
         return mDdrb;
-    case 4:
-    case 6:
+    case INTIM:
         return ReadTimer();
-    default:
+    default: // TIMINT
         return ReadInterruptFlag();
     }
 }
 
 void M6532::Poke(u16 address, u8 value)
 {
-    if ((address & 7) == 0)
+    if ((address & 7) == SWCHA)
     {
         const u8 a = value & mDdra;
         Controller& left = mMachine.LeftController();
@@ -128,15 +128,15 @@ void M6532::Poke(u16 address, u8 value)
             right.WriteDigital(pin, (a & (0x01 << pin)) != 0);
         }
     }
-    else if ((address & 7) == 1)
+    else if ((address & 7) == SWACNT)
     {
         mDdra = value;
     }
-    else if ((address & 0x14) == 0x14)
+    else if ((address & TIM1T) == TIM1T)
     {
         mTimer = value;
-        static constexpr u32 kShifts[4] = {0, 3, 6, 10};
-        mIntervalShift = kShifts[address & 3];
+        static constexpr u32 kShifts[4] = {0, 3, 6, 10}; // TIM1T, TIM8T, TIM64T, T1024T
+        mIntervalShift = kShifts[(address & 0x17) - TIM1T];
         mCyclesWhenSet = mBus->Cycles();
         mReadAfterExpiry = 0;
     }

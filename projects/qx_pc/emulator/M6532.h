@@ -12,6 +12,22 @@ public:
     // Fills RiotRam with the power-on pattern.
     explicit M6532(Machine& machine);
 
+    // Registers by address & 7 (INTIM and TIMINT also answer at 6 and 7), and the timer
+    // writes by address & 0x17.
+    enum RiotRegister : u8
+    {
+        SWCHA = 0,
+        SWACNT = 1,
+        SWCHB = 2,
+        SWBCNT = 3,
+        INTIM = 4,
+        TIMINT = 5,
+        TIM1T = 0x14,
+        TIM8T = 0x15,
+        TIM64T = 0x16,
+        T1024T = 0x17,
+    };
+
     const char* Name() const override { return "M6532"; }
     void Reset() override;
     void RebaseCycles() override;

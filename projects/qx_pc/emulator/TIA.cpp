@@ -9,6 +9,7 @@
 #include "SoundOutput.h"
 #include "SystemBus.h"
 #include "TIAPalette.h"
+#include "TiaRegister.h"
 
 #include <algorithm>
 #include <cctype>
@@ -725,24 +726,24 @@ void TIA::Poke(u16 address, u8 value)
     u32 delay = 0;
     switch (r)
     {
-    case 0x04:
-    case 0x05:
+    case NUSIZ0:
+    case NUSIZ1:
         delay = 12;
         break;
-    case 0x0B:
-    case 0x0C:
-    case 0x1B:
-    case 0x1C:
+    case REFP0:
+    case REFP1:
+    case GRP0:
+    case GRP1:
         delay = 1;
         break;
-    case 0x12:
-    case 0x13:
-    case 0x14:
+    case RESM0:
+    case RESM1:
+    case RESBL:
         delay = 8;
         break;
-    case 0x0D:
-    case 0x0E:
-    case 0x0F:
+    case PF0:
+    case PF1:
+    case PF2:
     {
         static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
         delay = kPlayfieldDelay[(h / 3) & 3];
@@ -755,7 +756,7 @@ void TIA::Poke(u16 address, u8 value)
 
     switch (r)
     {
-    case 0x00: // VSYNC
+    case VSYNC:
         mVsync = value;
         if (value & 0x02)
         {
@@ -768,7 +769,7 @@ void TIA::Poke(u16 address, u8 value)
                 cpu->Halt();
         }
         break;
-    case 0x01: // VBLANK
+    case VBLANK:
         if ((value & 0x80) && !(mVblank & 0x80))
         {
             mDumpToGround = 1;
@@ -780,42 +781,42 @@ void TIA::Poke(u16 address, u8 value)
         }
         mVblank = value;
         break;
-    case 0x02: // WSYNC
+    case WSYNC:
         StallToLineEnd();
         break;
-    case 0x04: // NUSIZ0
-    case 0x05: // NUSIZ1
+    case NUSIZ0:
+    case NUSIZ1:
     {
-        const u32 n = r - 0x04;
+        const u32 n = r - NUSIZ0;
         mNusiz[n] = value;
         mFirstCopySuppressed[n] = 0;
         UpdatePlayerPattern(n);
         UpdateMissilePattern(n);
         break;
     }
-    case 0x06: // COLUP0
+    case COLUP0:
         mColor[2] = StoredColor(value);
         break;
-    case 0x07: // COLUP1
+    case COLUP1:
         mColor[3] = StoredColor(value);
         break;
-    case 0x08: // COLUPF
+    case COLUPF:
         mColor[1] = StoredColor(value);
         break;
-    case 0x09: // COLUBK
+    case COLUBK:
         mColor[0] = StoredColor(value);
         break;
-    case 0x0A: // CTRLPF
+    case CTRLPF:
         mModeBits = static_cast<u8>((value & 0xFE) << 5);
         mCtrlpf = value;
         if (h < 147)
             mReflected = value & 1;
         UpdateBallPattern();
         break;
-    case 0x0B: // REFP0
-    case 0x0C: // REFP1
+    case REFP0:
+    case REFP1:
     {
-        const u32 n = r - 0x0B;
+        const u32 n = r - REFP0;
         const u8 flag = (value >> 3) & 1;
         if (flag != mRefp[n])
         {
@@ -824,22 +825,22 @@ void TIA::Poke(u16 address, u8 value)
         }
         break;
     }
-    case 0x0D: // PF0
+    case PF0:
         mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
         UpdatePlayfieldEnabled();
         break;
-    case 0x0E: // PF1
+    case PF1:
         mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
         UpdatePlayfieldEnabled();
         break;
-    case 0x0F: // PF2
+    case PF2:
         mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
         UpdatePlayfieldEnabled();
         break;
-    case 0x10: // RESP0
-    case 0x11: // RESP1
+    case RESP0:
+    case RESP1:
     {
-        const u32 n = r - 0x10;
+        const u32 n = r - RESP0;
         const i32 newPosition = h < 68 ? 3 : Wrap160(static_cast<i32>(h) - 63);
         const i32 when = PlayerResetWhen(mNusiz[n] & 7, mPosition[OBJ_P0 + n], newPosition);
         if (when == 1)
@@ -849,20 +850,20 @@ void TIA::Poke(u16 address, u8 value)
         UpdatePlayerPattern(n);
         break;
     }
-    case 0x12: // RESM0
-    case 0x13: // RESM1
-    case 0x14: // RESBL
+    case RESM0:
+    case RESM1:
+    case RESBL:
     {
         i32 newPosition = h < 68 ? 2 : Wrap160(static_cast<i32>(h) - 64);
         const i64 t = clock - mLastHmoveClock;
-        if (r == 0x12)
+        if (r == RESM0)
         {
             if (t == 60 && h == 69)
                 newPosition = 8;
             mPosition[OBJ_M0] = newPosition;
             UpdateMissilePattern(0);
         }
-        else if (r == 0x13)
+        else if (r == RESM1)
         {
             if (t == 9 && h == 18)
                 newPosition = 3;
@@ -884,30 +885,30 @@ void TIA::Poke(u16 address, u8 value)
         }
         break;
     }
-    case 0x15: // AUDC0
-    case 0x16: // AUDC1
-    case 0x17: // AUDF0
-    case 0x18: // AUDF1
-    case 0x19: // AUDV0
-    case 0x1A: // AUDV1
+    case AUDC0:
+    case AUDC1:
+    case AUDF0:
+    case AUDF1:
+    case AUDV0:
+    case AUDV1:
     {
         static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
                                           SOUND_AUDF1, SOUND_AUDV0, SOUND_AUDV1};
-        if (r == 0x19 && Audv0WritesEnabled == 0)
+        if (r == AUDV0 && Audv0WritesEnabled == 0)
             break;
         const u32 cycles = mBus->Cycles();
         if (mSound)
-            mSound->SetRegisterAt(kIndex[r - 0x15], value, cycles - mLastAudioWriteCycle);
+            mSound->SetRegisterAt(kIndex[r - AUDC0], value, cycles - mLastAudioWriteCycle);
         mLastAudioWriteCycle = cycles;
         break;
     }
-    case 0x1B: // GRP0
+    case GRP0:
         mGrp[0] = value;
         mDelayedGrp[1] = mGrp[1];
         UpdateShownGraphics(0);
         UpdateShownGraphics(1);
         break;
-    case 0x1C: // GRP1
+    case GRP1:
         mGrp[1] = value;
         mDelayedGrp[0] = mGrp[0];
         mDelayedEnabl = mEnabl;
@@ -915,25 +916,25 @@ void TIA::Poke(u16 address, u8 value)
         UpdateShownGraphics(1);
         UpdateBallEnabled();
         break;
-    case 0x1D: // ENAM0
-    case 0x1E: // ENAM1
-        mEnam[r - 0x1D] = (value >> 1) & 1;
-        UpdateMissileEnabled(r - 0x1D);
+    case ENAM0:
+    case ENAM1:
+        mEnam[r - ENAM0] = (value >> 1) & 1;
+        UpdateMissileEnabled(r - ENAM0);
         break;
-    case 0x1F: // ENABL
+    case ENABL:
         mEnabl = (value >> 1) & 1;
         UpdateBallEnabled();
         break;
-    case 0x20: // HMP0
-    case 0x21: // HMP1
-    case 0x22: // HMM0
-    case 0x23: // HMM1
-    case 0x24: // HMBL
+    case HMP0:
+    case HMP1:
+    case HMM0:
+    case HMM1:
+    case HMBL:
     {
         static constexpr u32 kObject[5] = {OBJ_P0, OBJ_P1, OBJ_M0, OBJ_M1, OBJ_BL};
-        const u32 object = kObject[r - 0x20];
+        const u32 object = kObject[r - HMP0];
         const u8 nibble = value >> 4;
-        if (r == 0x22 && clock == mLastHmoveClock + 63 && mMotion[object] == 7 && nibble == 6)
+        if (r == HMM0 && clock == mLastHmoveClock + 63 && mMotion[object] == 7 && nibble == 6)
         {
             mM0Stepping = 1;
             mM0Phase = 0;
@@ -941,19 +942,19 @@ void TIA::Poke(u16 address, u8 value)
         mMotion[object] = nibble;
         break;
     }
-    case 0x25: // VDELP0
-    case 0x26: // VDELP1
-        mVdelp[r - 0x25] = value & 1;
-        UpdateShownGraphics(r - 0x25);
+    case VDELP0:
+    case VDELP1:
+        mVdelp[r - VDELP0] = value & 1;
+        UpdateShownGraphics(r - VDELP0);
         break;
-    case 0x27: // VDELBL
+    case VDELBL:
         mVdelbl = value & 1;
         UpdateBallEnabled();
         break;
-    case 0x28: // RESMP0
-    case 0x29: // RESMP1
+    case RESMP0:
+    case RESMP1:
     {
-        const u32 n = r - 0x28;
+        const u32 n = r - RESMP0;
         const u8 lock = (value >> 1) & 1;
         if (mResmp[n] && !lock)
         {
@@ -966,7 +967,7 @@ void TIA::Poke(u16 address, u8 value)
         UpdateMissileEnabled(n);
         break;
     }
-    case 0x2A: // HMOVE
+    case HMOVE:
     {
         const u32 x = h / 3;
         if (mHmoveBlanksAllowed && HmoveBlank(x))
@@ -990,10 +991,10 @@ void TIA::Poke(u16 address, u8 value)
         UpdateBallPattern();
         break;
     }
-    case 0x2B: // HMCLR
+    case HMCLR:
         std::memset(mMotion, 0, sizeof(mMotion));
         break;
-    case 0x2C: // CXCLR
+    case CXCLR:
         mCollisions = 0;
         break;
     default:
@@ -1005,12 +1006,12 @@ u8 TIA::ReadCollisions(u32 reg) const
 {
     u32 bit7;
     i32 bit6;
-    if (reg < 6)
+    if (reg < CXBLPF)
     {
         bit7 = 2 * reg;
         bit6 = static_cast<i32>(2 * reg + 1);
     }
-    else if (reg == 6)
+    else if (reg == CXBLPF)
     {
         bit7 = 12;
         bit6 = -1;
@@ -1045,13 +1046,13 @@ u8 TIA::Peek(u16 address)
     const u8 noise = mBus->DataBusValue() & 0x3F;
     const u32 r = address & 0x0F;
     u8 value = 0;
-    if (r < 8)
+    if (r <= CXPPMM)
         value = ReadCollisions(r);
-    else if (r < 12)
-        value = ReadAnalog(r - 8);
-    else if (r == 12)
+    else if (r <= INPT3)
+        value = ReadAnalog(r - INPT0);
+    else if (r == INPT4)
         value = mMachine.LeftController().ReadDigital(Controller::kPinSix) ? 0x80 : 0x00;
-    else if (r == 13)
+    else if (r == INPT5)
         value = mMachine.RightController().ReadDigital(Controller::kPinSix) ? 0x80 : 0x00;
     return static_cast<u8>(value | noise);
 }

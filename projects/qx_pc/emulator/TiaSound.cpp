@@ -1,6 +1,7 @@
 // Two-channel TIA sound generator: poly4/poly5/poly9 dividers stepped once per output sample.
 #include "TiaSound.h"
 
+#include "TiaRegister.h"
 #include "prandom.h"
 
 namespace
@@ -86,19 +87,19 @@ void SetRegister(u32 address, u8 value)
     Channel* ch = nullptr;
     switch (address)
     {
-    case 0x15:
-    case 0x16:
-        ch = &channels[address - 0x15];
+    case AUDC0:
+    case AUDC1:
+        ch = &channels[address - AUDC0];
         ch->control = value & 0x0F;
         break;
-    case 0x17:
-    case 0x18:
-        ch = &channels[address - 0x17];
+    case AUDF0:
+    case AUDF1:
+        ch = &channels[address - AUDF0];
         ch->divider = value & 0x1F;
         break;
-    case 0x19:
-    case 0x1A:
-        ch = &channels[address - 0x19];
+    case AUDV0:
+    case AUDV1:
+        ch = &channels[address - AUDV0];
         ch->volume = static_cast<u8>((value & 0x0F) * 8);
         break;
     default:

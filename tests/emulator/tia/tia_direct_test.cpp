@@ -4,6 +4,7 @@
 
 #include "Cpu6502.h"
 #include "TIA.h"
+#include "TiaRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,6 @@ using emumachine::Program;
 
 namespace
 {
-enum : u8
-{
-    NUSIZ0 = 0x04,
-    COLUP0 = 0x06,
-    COLUPF = 0x08,
-    COLUBK = 0x09,
-    CTRLPF = 0x0A,
-    PF0 = 0x0D,
-    PF1 = 0x0E,
-    RESP0 = 0x10,
-    RESM0 = 0x12,
-    RESBL = 0x14,
-    GRP0 = 0x1B,
-    ENAM0 = 0x1D,
-    ENABL = 0x1F,
-    RESMP0 = 0x28,
-};
-
 class TiaDirect : public ::testing::Test
 {
 protected:
@@ -46,7 +29,7 @@ protected:
     }
     // Moves the bus to processor cycle `cycle` of frame line `line`.
     void At(u32 line, u32 cycle) { bus.AddCycles(line * 76 + cycle - bus.Cycles()); }
-    void Poke(u8 reg, u8 value) { bus.Poke(reg, value); }
+    void Poke(TiaRegister reg, u8 value) { bus.Poke(reg, value); }
     std::string Row(u32 line, u8 colour)
     {
         tia.RenderUpTo(INT64_MAX);
@@ -144,9 +127,9 @@ TEST_F(TiaDirect, UnlockedMissileJoinsItsPlayer)
 TEST_F(TiaDirect, HmoveBlankOnlyEarlyInTheLine)
 {
     At(40, 0);
-    Poke(0x2A, 0);
+    Poke(HMOVE, 0);
     At(42, 30);
-    Poke(0x2A, 0);
+    Poke(HMOVE, 0);
     EXPECT_EQ(Row(40, 0x00), "0-7");
     EXPECT_EQ(Row(42, 0x00), "");
 }
@@ -156,11 +139,11 @@ TEST_F(TiaDirect, Missile0SteppingAfterLateHmm0Write)
     At(39, 5);
     Poke(RESM0, 0); // column 2
     Poke(ENAM0, 2);
-    Poke(0x22, 0x70);
+    Poke(HMM0, 0x70);
     At(40, 3);
-    Poke(0x2A, 0); // HMOVE: 2 - 7 = 155
-    At(40, 24);    // 63 clocks later, nibble 7 -> 6: M0 steps at every line end
-    Poke(0x22, 0x60);
+    Poke(HMOVE, 0); // 2 - 7 = 155
+    At(40, 24);     // 63 clocks later, nibble 7 -> 6: M0 steps at every line end
+    Poke(HMM0, 0x60);
     const char* expected[] = {"155", "122-123", "", "105", "87", "54-55"};
     for (u32 i = 0; i < 6; ++i)
         EXPECT_EQ(Row(40 + i, 0x44), expected[i]) << "line " << 40 + i;
@@ -177,11 +160,11 @@ TEST_F(TiaDirect, IdleVsyncSurvivesRebasedFrames)
     }
     Cpu6502* cpu = bus.Processor();
     At(10, 0);
-    Poke(0x00, 0x00);
+    Poke(VSYNC, 0x00);
     EXPECT_EQ(cpu->ExecutionStatus() & Cpu6502::kStopRequested, 0);
-    Poke(0x00, 0x02);
+    Poke(VSYNC, 0x02);
     At(11, 0);
-    Poke(0x00, 0x00);
+    Poke(VSYNC, 0x00);
     EXPECT_NE(cpu->ExecutionStatus() & Cpu6502::kStopRequested, 0);
 }
 
