@@ -717,9 +717,28 @@ u8 TIA::StoredColor(u8 value) const
     return static_cast<u8>((value & 0xFE) | (mPal ? mColorLoss : 0));
 }
 
+void TIA::PokeAudio(u32 r, u8 value)
+{
+    static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
+                                      SOUND_AUDF1, SOUND_AUDV0, SOUND_AUDV1};
+    if (r == AUDV0 && Audv0WritesEnabled == 0)
+        return;
+    const u32 cycles = mBus->Cycles();
+    if (mSound)
+        mSound->SetRegisterAt(kIndex[r - AUDC0], value, cycles - mLastAudioWriteCycle);
+    mLastAudioWriteCycle = cycles;
+}
+
 void TIA::Poke(u16 address, u8 value)
 {
     const u32 r = address & 0x3F;
+    if (r >= AUDC0 && r <= AUDV1)
+    {
+        // The picture never depends on the sound registers, so the pixels before the write
+        // are left for the next catch-up to draw.
+        PokeAudio(r, value);
+        return;
+    }
     const i64 clock = Clock();
     const u32 h = LineClock(clock);
 
@@ -883,23 +902,6 @@ void TIA::Poke(u16 address, u8 value)
             mPosition[OBJ_BL] = newPosition;
             UpdateBallPattern();
         }
-        break;
-    }
-    case AUDC0:
-    case AUDC1:
-    case AUDF0:
-    case AUDF1:
-    case AUDV0:
-    case AUDV1:
-    {
-        static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
-                                          SOUND_AUDF1, SOUND_AUDV0, SOUND_AUDV1};
-        if (r == AUDV0 && Audv0WritesEnabled == 0)
-            break;
-        const u32 cycles = mBus->Cycles();
-        if (mSound)
-            mSound->SetRegisterAt(kIndex[r - AUDC0], value, cycles - mLastAudioWriteCycle);
-        mLastAudioWriteCycle = cycles;
         break;
     }
     case GRP0:

@@ -69,6 +69,7 @@ private:
     i64 Clock() const;
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
+    void PokeAudio(u32 r, u8 value);
     void DrawPixels(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
