@@ -12,6 +12,8 @@
 #include "TiaRegister.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -32,16 +34,20 @@ struct CopyStarts
 constexpr CopyStarts kCopies[8] = {{1, {0}},     {2, {0, 16}}, {2, {0, 32}},     {3, {0, 16, 32}},
                                    {2, {0, 64}}, {1, {0}},     {3, {0, 32, 64}}, {1, {0}}};
 
-// Shared pattern and lookup tables. Pattern rows are 320 entries, a 160-column pattern twice.
+// A pattern row holds a 160-column pattern repeated, read at 160 - position + column; the
+// repeat runs 16 entries past the second copy so that eight columns can be read from any
+// visible column.
+constexpr u32 kPatternRow = 336;
+
+// Shared pattern and lookup tables.
 struct Tables
 {
     u8 reversed[256];
     u16 collision[64];
-    u8 zero[320];
-    u8 ball[4][320];
-    u8 missile[8][4][320];
-    u8 player[2][8][320];
-    u32 playfield[2][160];
+    u8 zero[kPatternRow];
+    u8 ball[4][kPatternRow];
+    u8 missile[8][4][kPatternRow];
+    u8 player[2][8][kPatternRow];
 
     Tables()
     {
@@ -61,14 +67,14 @@ struct Tables
             std::memset(row, 0, sizeof(row));
             for (u32 d = 0; d < (1u << size); ++d)
                 row[d] = 0xFF;
-            Double(ball[size], row);
+            Repeat(ball[size], row);
             for (u32 mode = 0; mode < 8; ++mode)
             {
                 std::memset(row, 0, sizeof(row));
                 for (u32 c = 0; c < kCopies[mode].count; ++c)
                     for (u32 d = 0; d < (1u << size); ++d)
                         row[kCopies[mode].start[c] + d] = 0xFF;
-                Double(missile[mode][size], row);
+                Repeat(missile[mode][size], row);
             }
         }
         for (u32 suppressed = 0; suppressed < 2; ++suppressed)
@@ -91,37 +97,15 @@ struct Tables
                             row[o + k] = static_cast<u8>(0x80 >> k);
                     }
                 }
-                Double(player[suppressed][mode], row);
+                Repeat(player[suppressed][mode], row);
             }
         }
-        for (u32 c = 0; c < 160; ++c)
-        {
-            const u32 left = LeftBit(c < 80 ? c : c - 80);
-            playfield[0][c] = left;
-            if (c < 80)
-                playfield[1][c] = left;
-            else if (c < 112)
-                playfield[1][c] = 1u << (19 - (c - 80) / 4);
-            else if (c < 144)
-                playfield[1][c] = 1u << (4 + (c - 112) / 4);
-            else
-                playfield[1][c] = 1u << (3 - (c - 144) / 4);
-        }
     }
 
-    static u32 LeftBit(u32 c)
+    static void Repeat(u8* out, const u8* row)
     {
-        if (c < 16)
-            return 1u << (c / 4);
-        if (c < 48)
-            return 1u << (11 - (c - 16) / 4);
-        return 1u << (12 + (c - 48) / 4);
-    }
-
-    static void Double(u8* out, const u8* row)
-    {
-        std::memcpy(out, row, 160);
-        std::memcpy(out + 160, row, 160);
+        for (u32 i = 0; i < kPatternRow; ++i)
+            out[i] = row[i % 160];
     }
 
     void BuildCollisions()
@@ -206,6 +190,51 @@ bool HmoveBlank(u32 cycle)
     return cycle <= 20 || cycle == 75;
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "eight-column words keep the leftmost column in their lowest byte");
+
+constexpr u64 kEveryByte = 0x0101010101010101ull;
+
+u64 Columns8(const u8* p)
+{
+    u64 w;
+    std::memcpy(&w, p, sizeof(w));
+    return w;
+}
+
+// The playfield as 40 cells of four columns, bit k for columns 4k..4k+3: the left half's 20
+// cells show PF0 bits 4-7, PF1 bits 7-0 and PF2 bits 0-7 (playfield bits 0-3, 11-4, 12-19);
+// the right half repeats them, or mirrors them when reflected.
+void PlayfieldCells(u32 playfield, const u8* reversed, u64 cells[2])
+{
+    const u64 left = (playfield & 0x0000Fu) |
+                     (static_cast<u32>(reversed[(playfield >> 4) & 0xFF]) << 4) |
+                     (playfield & 0xFF000u);
+    const u64 mirrored = (static_cast<u64>(reversed[left & 0xFF]) << 12) |
+                         (static_cast<u64>(reversed[(left >> 8) & 0xFF]) << 4) |
+                         (reversed[(left >> 16) & 0x0F] >> 4);
+    cells[0] = left | (left << 20);
+    cells[1] = left | (mirrored << 20);
+}
+
+// Byte masks of eight columns from a column x: [x & 3][the three cells from x / 4], each byte
+// 0xFF where its cell is set.
+constexpr auto kCellWindows = []
+{
+    std::array<std::array<u64, 8>, 4> masks{};
+    for (u32 shift = 0; shift < 4; ++shift)
+        for (u32 cells = 0; cells < 8; ++cells)
+            for (u32 j = 0; j < 8; ++j)
+                if ((cells >> ((shift + j) / 4)) & 1)
+                    masks[shift][cells] |= 0xFFull << (8 * j);
+    return masks;
+}();
+
+u64 CellMask8(u64 cells, u32 x)
+{
+    return kCellWindows[x & 3][(cells >> (x >> 2)) & 7];
+}
+
 i32 Wrap160(i32 position)
 {
     position %= 160;
@@ -255,8 +284,9 @@ u32 OverlayGlyph(char c)
 TIA::TIA(Machine& machine, SoundOutput* sound) : mMachine(machine), mSound(sound)
 {
     const Tables& tables = SharedTables();
-    mBuffers[0].reset(new u8[kBufferSize]());
-    mBuffers[1].reset(new u8[kBufferSize]());
+    // The pixel loop reads and writes back up to seven bytes past the last pixel it draws.
+    mBuffers[0].reset(new u8[kBufferSize + 8]());
+    mBuffers[1].reset(new u8[kBufferSize + 8]());
     mCurrent = mBuffers[0].get();
     mPrevious = mBuffers[1].get();
     mDrawPosition = mCurrent;
@@ -346,6 +376,7 @@ void TIA::ClearRegisters()
     mCtrlpf = mModeBits = 0;
     mRefp[0] = mRefp[1] = 0;
     mPlayfield = 0;
+    mPlayfieldCells[0] = mPlayfieldCells[1] = 0;
     mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
     mEnam[0] = mEnam[1] = mEnabl = mDelayedEnabl = 0;
     std::memset(mMotion, 0, sizeof(mMotion));
@@ -566,76 +597,78 @@ void TIA::DrawPixels(u32 count, u32 column)
         std::memset(out, 0, count);
         return;
     }
-    const Tables& tables = SharedTables();
-    const u32* pf = tables.playfield[mReflected];
-    const u32 playfield = mPlayfield;
-    const u8 mode = mModeBits;
     const u32 end = column + count;
+    const u64 cells = mPlayfieldCells[mReflected];
+    const u8 mode = mModeBits;
+    const bool objects = (mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) != 0;
 
-    if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
-    {
-        // Background and playfield only: no pair can collide.
-        const u8 bk = mColor[0];
-        if (playfield == 0)
-        {
-            std::memset(out, bk, count);
-            return;
-        }
-        const u8 left = mColor[mPriority[0][kPF | mode]];
-        const u8 right = mColor[mPriority[1][kPF | mode]];
-        for (u32 c = column; c < end; ++c)
-            *out++ = (pf[c] & playfield) ? (c < 80 ? left : right) : bk;
-        return;
-    }
-
-    auto row = [&](u32 object, u8 bit) -> const u8*
-    {
-        const u8* pattern = (mEnabled & bit) ? mPattern[object] : tables.zero;
-        return pattern + 160 - mPosition[object];
-    };
-    const u8* p0 = row(OBJ_P0, kP0);
-    const u8* p1 = row(OBJ_P1, kP1);
-    const u8* m0 = row(OBJ_M0, kM0);
-    const u8* m1 = row(OBJ_M1, kM1);
-    const u8* bl = row(OBJ_BL, kBL);
+    // Pattern rows from column 0. A player is enabled exactly when its shown graphics byte is
+    // not 0, so only the missiles and the ball need their enabled bits as masks.
+    const Tables& tables = SharedTables();
+    auto row = [&](u32 object) { return mPattern[object] + 160 - mPosition[object]; };
+    auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
+    const u8* p0 = row(OBJ_P0);
+    const u8* p1 = row(OBJ_P1);
+    const u8* m0 = row(OBJ_M0);
+    const u8* m1 = row(OBJ_M1);
+    const u8* bl = row(OBJ_BL);
+    const u64 m0Mask = enabled(kM0) & (kEveryByte * kM0);
+    const u64 m1Mask = enabled(kM1) & (kEveryByte * kM1);
+    const u64 blMask = enabled(kBL) & (kEveryByte * kBL);
     const u16* collisionTable = tables.collision;
-    const u8 g0 = mShownGrp[0];
-    const u8 g1 = mShownGrp[1];
+    const u64 g0x8 = mShownGrp[0] * kEveryByte;
+    const u64 g1x8 = mShownGrp[1] * kEveryByte;
     // Locals, so that the stores through out (a byte pointer) force no reloads.
     const u8 colours[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
-    u8* __restrict dst = out;
+    const u8* priority[2] = {mPriority[0] + mode, mPriority[1] + mode};
+    const u64 bk8 = colours[0] * kEveryByte;
+    const u64 pfLeft8 = colours[priority[0][kPF]] * kEveryByte;
+    const u64 pfRight8 = colours[priority[1][kPF]] * kEveryByte;
+    u8* __restrict dst = out - column;
     u16 collisions = mCollisions;
-    const u64 g0x8 = g0 * 0x0101010101010101ull;
-    const u64 g1x8 = g1 * 0x0101010101010101ull;
-    auto word = [](const u8* p)
+
+    // Eight columns at a step; the bytes of the last step past the end are written back as
+    // they were.
+    for (u32 x = column; x < end; x += 8)
     {
-        u64 w;
-        std::memcpy(&w, p, sizeof(w));
-        return w;
-    };
-    u32 c = column;
-    for (u32 half = c >= 80 ? 1 : 0; half < 2 && c < end; ++half)
-    {
-        const u8* priority = mPriority[half] + mode;
-        const u8 pfColour = colours[priority[kPF]];
-        const u32 stop = half == 0 ? std::min(end, 80u) : end;
-        while (c < stop)
+        const u64 valid = end - x >= 8 ? ~0ull : ~0ull >> (64 - 8 * (end - x));
+        const u32 leftColumns = std::clamp<i32>(80 - static_cast<i32>(x), 0, 8);
+        const u64 right = leftColumns == 8 ? 0 : ~0ull << (8 * leftColumns);
+        const u64 pfMask = CellMask8(cells, x);
+        const u64 pf8 = pfLeft8 ^ ((pfLeft8 ^ pfRight8) & right);
+        u64 v = bk8 ^ ((pf8 ^ bk8) & pfMask);
+        if (objects)
         {
-            // Eight columns without any object pixel: only the playfield decides.
-            if (c + 8 <= stop && ((word(m0 + c) | word(m1 + c) | word(bl + c) |
-                                   (word(p0 + c) & g0x8) | (word(p1 + c) & g1x8)) == 0))
+            const u64 ball = Columns8(bl + x) & blMask;
+            const u64 missile0 = Columns8(m0 + x) & m0Mask;
+            const u64 missile1 = Columns8(m1 + x) & m1Mask;
+            const u64 player0 = Columns8(p0 + x) & g0x8;
+            const u64 player1 = Columns8(p1 + x) & g1x8;
+            if (((ball | missile0 | missile1 | player0 | player1) & valid) != 0)
             {
-                for (u32 k = 0; k < 8; ++k, ++c)
-                    *dst++ = (pf[c] & playfield) ? pfColour : colours[0];
-                continue;
+                // The object bits of every column, one byte each.
+                auto nonzero = [](u64 w) {
+                    return ((((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) >> 7) &
+                           kEveryByte;
+                };
+                const u64 bits = ((pfMask & (kEveryByte * kPF)) | ball | missile0 | missile1 |
+                                  (nonzero(player1) * kP1) | (nonzero(player0) * kP0)) &
+                                 valid;
+                v = 0;
+#pragma GCC unroll 8
+                for (u32 j = 0; j < 8; ++j)
+                {
+                    const u32 b = static_cast<u8>(bits >> (8 * j));
+                    collisions |= collisionTable[b];
+                    const u64 colour = colours[priority[(right >> (8 * j)) & 1][b]];
+                    v |= colour << (8 * j);
+                }
             }
-            const u32 b = (static_cast<u32>((pf[c] & playfield) != 0) << 5) | (bl[c] & kBL) |
-                          (static_cast<u32>((g1 & p1[c]) != 0) << 2) | (m1[c] & kM1) |
-                          static_cast<u32>((g0 & p0[c]) != 0) | (m0[c] & kM0);
-            collisions |= collisionTable[b];
-            *dst++ = colours[priority[b]];
-            ++c;
         }
+        u64 old;
+        std::memcpy(&old, dst + x, sizeof(old));
+        v = (old & ~valid) | (v & valid);
+        std::memcpy(dst + x, &v, sizeof(v));
     }
     mCollisions = collisions;
 }
@@ -707,9 +740,10 @@ void TIA::UpdateBallEnabled()
     SetEnabled(kBL, (mVdelbl ? mDelayedEnabl : mEnabl) != 0);
 }
 
-void TIA::UpdatePlayfieldEnabled()
+void TIA::UpdatePlayfield()
 {
     SetEnabled(kPF, mPlayfield != 0);
+    PlayfieldCells(mPlayfield, SharedTables().reversed, mPlayfieldCells);
 }
 
 u8 TIA::StoredColor(u8 value) const
@@ -846,15 +880,15 @@ void TIA::Poke(u16 address, u8 value)
     }
     case PF0:
         mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
-        UpdatePlayfieldEnabled();
+        UpdatePlayfield();
         break;
     case PF1:
         mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
-        UpdatePlayfieldEnabled();
+        UpdatePlayfield();
         break;
     case PF2:
         mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
-        UpdatePlayfieldEnabled();
+        UpdatePlayfield();
         break;
     case RESP0:
     case RESP1:

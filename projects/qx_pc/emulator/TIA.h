@@ -81,7 +81,7 @@ private:
     void UpdateShownGraphics(u32 player);
     void UpdateMissileEnabled(u32 missile);
     void UpdateBallEnabled();
-    void UpdatePlayfieldEnabled();
+    void UpdatePlayfield();
     void SetEnabled(u8 bit, bool on);
     u8 StoredColor(u8 value) const;
     u8 ReadCollisions(u32 reg) const;
@@ -99,6 +99,7 @@ private:
     u8 mModeBits = 0;
     u8 mRefp[2] = {};
     u32 mPlayfield = 0;
+    u64 mPlayfieldCells[2] = {}; // normal and reflected, bit k for columns 4k..4k+3
     u8 mGrp[2] = {};
     u8 mDelayedGrp[2] = {};
     u8 mEnam[2] = {};
