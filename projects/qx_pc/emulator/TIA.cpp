@@ -644,24 +644,24 @@ void TIA::DrawPixels(u32 count, u32 column)
             const u64 missile1 = Columns8(m1 + x) & m1Mask;
             const u64 player0 = Columns8(p0 + x) & g0x8;
             const u64 player1 = Columns8(p1 + x) & g1x8;
-            if (((ball | missile0 | missile1 | player0 | player1) & valid) != 0)
+            // Bit 7 of a byte: its column holds an object pixel.
+            auto nonzero = [](u64 w) {
+                return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
+            };
+            u64 flags = nonzero(ball | missile0 | missile1 | player0 | player1) & valid;
+            if (flags != 0)
             {
-                // The object bits of every column, one byte each.
-                auto nonzero = [](u64 w) {
-                    return ((((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) >> 7) &
-                           kEveryByte;
-                };
-                const u64 bits = ((pfMask & (kEveryByte * kPF)) | ball | missile0 | missile1 |
-                                  (nonzero(player1) * kP1) | (nonzero(player0) * kP0)) &
-                                 valid;
-                v = 0;
-#pragma GCC unroll 8
-                for (u32 j = 0; j < 8; ++j)
+                // The object bits of each column, one byte each.
+                const u64 bits = (pfMask & (kEveryByte * kPF)) | ball | missile0 | missile1 |
+                                 (nonzero(player1) >> 5) | (nonzero(player0) >> 7);
+                // Straight from one object column to the next by the trailing zeros.
+                for (; flags != 0; flags &= flags - 1)
                 {
+                    const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
                     const u32 b = static_cast<u8>(bits >> (8 * j));
                     collisions |= collisionTable[b];
                     const u64 colour = colours[priority[(right >> (8 * j)) & 1][b]];
-                    v |= colour << (8 * j);
+                    v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
                 }
             }
         }
