@@ -16,27 +16,46 @@ template <class Access> class Cpu6502Core
 public:
     Cpu6502Core(Cpu6502& cpu, Access& access) : c(cpu), a(access) {}
 
-    bool Run(u32 count)
+    // Everything the loop calls is compiled into it, so that the registers below can stay in
+    // machine registers between instructions.
+    [[gnu::flatten]] bool Run(u32 count)
     {
         c.mStatus &= Cpu6502::kFatal;
+        LoadRegisters();
+        bool result;
         for (;;)
         {
             while (c.mStatus == 0 && count != 0)
             {
-                c.mIR = a.Read(c.mPC++);
-                a.Begin(c.mIR);
-                Execute(c.mIR);
+                mIR = a.Read(mPC++);
+                a.Begin(mIR);
+                Execute(mIR);
                 --count;
             }
             if (c.mStatus & (Cpu6502::kIrqPending | Cpu6502::kNmiPending))
+            {
+                SaveRegisters();
                 c.ServiceInterrupt();
+                LoadRegisters();
+            }
             if (c.mStatus & Cpu6502::kStopRequested)
-                return true;
+            {
+                result = true;
+                break;
+            }
             if (c.mStatus & Cpu6502::kFatal)
-                return false;
+            {
+                result = false;
+                break;
+            }
             if (count == 0)
-                return true;
+            {
+                result = true;
+                break;
+            }
         }
+        SaveRegisters();
+        return result;
     }
 
 private:
@@ -55,7 +74,40 @@ private:
     Cpu6502& c;
     Access& a;
 
-    u8 Fetch() { return a.Read(c.mPC++); }
+    // The processor's registers while Run executes. Kept apart from the processor object: a
+    // store through one of the bus's byte pointers may alias its fields, which would force a
+    // reload of every register after each store.
+    u8 mA, mX, mY, mSP, mIR;
+    u16 mPC;
+    u8 mN, mV, mB, mD, mI, mNotZ, mC;
+
+    void LoadRegisters()
+    {
+        mA = c.mA, mX = c.mX, mY = c.mY, mSP = c.mSP, mIR = c.mIR, mPC = c.mPC;
+        mN = c.mN, mV = c.mV, mB = c.mB, mD = c.mD, mI = c.mI, mNotZ = c.mNotZ, mC = c.mC;
+    }
+
+    void SaveRegisters()
+    {
+        c.mA = mA, c.mX = mX, c.mY = mY, c.mSP = mSP, c.mIR = mIR, c.mPC = mPC;
+        c.mN = mN, c.mV = mV, c.mB = mB, c.mD = mD, c.mI = mI, c.mNotZ = mNotZ, c.mC = mC;
+    }
+
+    // PHP, PLP, BRK and RTI only: through the processor's own packing.
+    u8 StatusByte()
+    {
+        SaveRegisters();
+        return c.StatusByte();
+    }
+
+    void SetStatusByte(u8 value)
+    {
+        SaveRegisters();
+        c.SetStatusByte(value);
+        LoadRegisters();
+    }
+
+    u8 Fetch() { return a.Read(mPC++); }
 
     u16 FetchWord()
     {
@@ -66,21 +118,21 @@ private:
 
     void SetNZ(u8 value)
     {
-        c.mNotZ = value != 0;
-        c.mN = value >> 7;
+        mNotZ = value != 0;
+        mN = value >> 7;
     }
 
-    u16 StackAddress() const { return static_cast<u16>(0x100 + c.mSP); }
+    u16 StackAddress() const { return static_cast<u16>(0x100 + mSP); }
 
     void Push(u8 value)
     {
         a.Write(StackAddress(), value);
-        --c.mSP;
+        --mSP;
     }
 
     u8 Pull()
     {
-        ++c.mSP;
+        ++mSP;
         return a.Read(StackAddress());
     }
 
@@ -96,7 +148,7 @@ private:
     {
         const u8 operand = Fetch();
         a.IdleRead(operand);
-        const u8 pointer = static_cast<u8>(operand + c.mX);
+        const u8 pointer = static_cast<u8>(operand + mX);
         const u8 low = a.Read(pointer);
         const u8 high = a.Read(static_cast<u8>(pointer + 1));
         return static_cast<u16>(low | (high << 8));
@@ -112,12 +164,12 @@ private:
             const u8 low = a.Read(operand);
             const u8 high = a.Read(static_cast<u8>(operand + 1));
             base = static_cast<u16>(low | (high << 8));
-            index = c.mY;
+            index = mY;
         }
         else
         {
             base = FetchWord();
-            index = Mode == M::AbsoluteX ? c.mX : c.mY;
+            index = Mode == M::AbsoluteX ? mX : mY;
         }
         return Indexed{base, static_cast<u16>(base + index)};
     }
@@ -133,9 +185,9 @@ private:
         if constexpr (Mode == M::Zero)
             return Fetch();
         else if constexpr (Mode == M::ZeroX)
-            return ZeroIndexed(c.mX);
+            return ZeroIndexed(mX);
         else if constexpr (Mode == M::ZeroY)
-            return ZeroIndexed(c.mY);
+            return ZeroIndexed(mY);
         else if constexpr (Mode == M::Absolute)
             return FetchWord();
         else
@@ -201,11 +253,11 @@ private:
     }
 
     // The implied forms read the byte after the opcode and drop it.
-    void Idle() { a.IdleRead(c.mPC); }
+    void Idle() { a.IdleRead(mPC); }
 
     u8 Asl(u8 v)
     {
-        c.mC = v >> 7;
+        mC = v >> 7;
         const u8 r = static_cast<u8>(v << 1);
         SetNZ(r);
         return r;
@@ -213,7 +265,7 @@ private:
 
     u8 Lsr(u8 v)
     {
-        c.mC = v & 1;
+        mC = v & 1;
         const u8 r = static_cast<u8>(v >> 1);
         SetNZ(r);
         return r;
@@ -221,16 +273,16 @@ private:
 
     u8 Rol(u8 v)
     {
-        const u8 r = static_cast<u8>((v << 1) | c.mC);
-        c.mC = v >> 7;
+        const u8 r = static_cast<u8>((v << 1) | mC);
+        mC = v >> 7;
         SetNZ(r);
         return r;
     }
 
     u8 Ror(u8 v)
     {
-        const u8 r = static_cast<u8>((v >> 1) | (c.mC << 7));
-        c.mC = v & 1;
+        const u8 r = static_cast<u8>((v >> 1) | (mC << 7));
+        mC = v & 1;
         SetNZ(r);
         return r;
     }
@@ -249,95 +301,95 @@ private:
         return r;
     }
 
-    void Ora(u8 m) { SetNZ(c.mA |= m); }
-    void And(u8 m) { SetNZ(c.mA &= m); }
-    void Eor(u8 m) { SetNZ(c.mA ^= m); }
+    void Ora(u8 m) { SetNZ(mA |= m); }
+    void And(u8 m) { SetNZ(mA &= m); }
+    void Eor(u8 m) { SetNZ(mA ^= m); }
 
     void Compare(u8 reg, u8 m)
     {
         const u16 t = static_cast<u16>(reg - m);
-        c.mNotZ = t != 0;
-        c.mN = (t >> 7) & 1;
-        c.mC = reg >= m;
+        mNotZ = t != 0;
+        mN = (t >> 7) & 1;
+        mC = reg >= m;
     }
 
     void Bit(u8 m)
     {
-        c.mNotZ = (c.mA & m) != 0;
-        c.mN = m >> 7;
-        c.mV = (m >> 6) & 1;
+        mNotZ = (mA & m) != 0;
+        mN = m >> 7;
+        mV = (m >> 6) & 1;
     }
 
     void AdcBinary(u8 m)
     {
-        const u32 sum = c.mA + m + c.mC;
-        c.mV = ((c.mA ^ sum) & (m ^ sum) & 0x80) != 0;
-        c.mC = sum > 255;
-        c.mA = static_cast<u8>(sum);
-        SetNZ(c.mA);
+        const u32 sum = mA + m + mC;
+        mV = ((mA ^ sum) & (m ^ sum) & 0x80) != 0;
+        mC = sum > 255;
+        mA = static_cast<u8>(sum);
+        SetNZ(mA);
     }
 
     void Adc(u8 m)
     {
-        if (!c.mD)
+        if (!mD)
         {
             AdcBinary(m);
             return;
         }
-        const u32 s = Cpu6502::BcdToBinary[c.mA] + Cpu6502::BcdToBinary[m] + c.mC;
-        const u8 old = c.mA;
-        c.mC = s > 99;
-        c.mA = Cpu6502::BinaryToBcd[s & 0xFF];
-        SetNZ(c.mA);
-        c.mV = ((old ^ c.mA) & (m ^ c.mA) & 0x80) != 0;
+        const u32 s = Cpu6502::BcdToBinary[mA] + Cpu6502::BcdToBinary[m] + mC;
+        const u8 old = mA;
+        mC = s > 99;
+        mA = Cpu6502::BinaryToBcd[s & 0xFF];
+        SetNZ(mA);
+        mV = ((old ^ mA) & (m ^ mA) & 0x80) != 0;
     }
 
     void Sbc(u8 m)
     {
-        if (!c.mD)
+        if (!mD)
         {
             AdcBinary(static_cast<u8>(~m));
             return;
         }
-        const u8 old = c.mA;
-        const u32 borrow = 1 - c.mC;
+        const u8 old = mA;
+        const u32 borrow = 1 - mC;
         i32 s = Cpu6502::BcdToBinary[old] - Cpu6502::BcdToBinary[m] - static_cast<i32>(borrow);
         // Invalid digits can take s down to -166; a second wrap keeps the table index in range.
         if (s < 0)
             s += 100;
         if (s < 0)
             s += 100;
-        c.mA = Cpu6502::BinaryToBcd[static_cast<u32>(s)];
-        SetNZ(c.mA);
-        c.mC = old >= m + borrow;
-        c.mV = ((old ^ c.mA) & (m ^ c.mA) & 0x80) != 0;
+        mA = Cpu6502::BinaryToBcd[static_cast<u32>(s)];
+        SetNZ(mA);
+        mC = old >= m + borrow;
+        mV = ((old ^ mA) & (m ^ mA) & 0x80) != 0;
     }
 
     void Arr(u8 m)
     {
-        const u8 t = c.mA & m;
-        if (!c.mD)
+        const u8 t = mA & m;
+        if (!mD)
         {
-            c.mA = static_cast<u8>((t >> 1) | (c.mC << 7));
-            c.mC = (c.mA >> 6) & 1;
-            c.mV = ((c.mA >> 6) ^ (c.mA >> 5)) & 1;
-            SetNZ(c.mA);
+            mA = static_cast<u8>((t >> 1) | (mC << 7));
+            mC = (mA >> 6) & 1;
+            mV = ((mA >> 6) ^ (mA >> 5)) & 1;
+            SetNZ(mA);
             return;
         }
-        u8 r = static_cast<u8>((t >> 1) | (c.mC << 7));
-        c.mN = c.mC;
-        c.mNotZ = r != 0;
-        c.mV = ((r ^ t) >> 6) & 1;
+        u8 r = static_cast<u8>((t >> 1) | (mC << 7));
+        mN = mC;
+        mNotZ = r != 0;
+        mV = ((r ^ t) >> 6) & 1;
         if ((t & 0x0F) + (t & 0x01) > 5)
             r = static_cast<u8>((r & 0xF0) | ((r + 6) & 0x0F));
         if ((t & 0xF0) + (t & 0x10) > 0x50)
         {
             r = static_cast<u8>(r + 0x60);
-            c.mC = 1;
+            mC = 1;
         }
         else
-            c.mC = 0;
-        c.mA = r;
+            mC = 0;
+        mA = r;
     }
 
     void Branch(bool condition)
@@ -345,13 +397,13 @@ private:
         const i8 offset = static_cast<i8>(Fetch());
         if (!condition)
             return;
-        const u16 target = static_cast<u16>(c.mPC + offset);
-        a.IdleRead(c.mPC);
-        const bool crossed = ((target ^ c.mPC) & 0xFF00) != 0;
+        const u16 target = static_cast<u16>(mPC + offset);
+        a.IdleRead(mPC);
+        const bool crossed = ((target ^ mPC) & 0xFF00) != 0;
         if (crossed)
-            a.IdleRead(static_cast<u16>((c.mPC & 0xFF00) | (target & 0x00FF)));
+            a.IdleRead(static_cast<u16>((mPC & 0xFF00) | (target & 0x00FF)));
         a.ExtraCycles(crossed ? 2 : 1);
-        c.mPC = target;
+        mPC = target;
     }
 
     // The operations of each group over their addressing modes.
@@ -360,7 +412,7 @@ private:
         const u8 v = Modify<Mode>(
             [this](u8 r)
             {
-                c.mC = r >> 7;
+                mC = r >> 7;
                 return static_cast<u8>(r << 1);
             });
         Ora(v);
@@ -371,8 +423,8 @@ private:
         const u8 v = Modify<Mode>(
             [this](u8 r)
             {
-                const u8 w = static_cast<u8>((r << 1) | c.mC);
-                c.mC = r >> 7;
+                const u8 w = static_cast<u8>((r << 1) | mC);
+                mC = r >> 7;
                 return w;
             });
         And(v);
@@ -383,7 +435,7 @@ private:
         const u8 v = Modify<Mode>(
             [this](u8 r)
             {
-                c.mC = r & 1;
+                mC = r & 1;
                 return static_cast<u8>(r >> 1);
             });
         Eor(v);
@@ -394,8 +446,8 @@ private:
         const u8 v = Modify<Mode>(
             [this](u8 r)
             {
-                const u8 w = static_cast<u8>((r >> 1) | (c.mC << 7));
-                c.mC = r & 1;
+                const u8 w = static_cast<u8>((r >> 1) | (mC << 7));
+                mC = r & 1;
                 return w;
             });
         Adc(v);
@@ -404,7 +456,7 @@ private:
     template <M Mode> void Dcp()
     {
         const u8 v = Modify<Mode>([](u8 r) { return static_cast<u8>(r - 1); });
-        Compare(c.mA, v);
+        Compare(mA, v);
     }
 
     template <M Mode> void Isb()
@@ -415,8 +467,8 @@ private:
 
     template <M Mode, bool Penalty = true> void Lax()
     {
-        c.mA = c.mX = Load<Mode, Penalty>();
-        SetNZ(c.mA);
+        mA = mX = Load<Mode, Penalty>();
+        SetNZ(mA);
     }
 
     void Execute(u8 opcode);
@@ -484,57 +536,57 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     QX_CPU_LOAD(0xFD, AbsoluteX, Sbc)
 
     // Loads.
-    case 0xA1: SetNZ(c.mA = Load<M::IndirectX>()); break;
-    case 0xA5: SetNZ(c.mA = Load<M::Zero>()); break;
-    case 0xA9: SetNZ(c.mA = Load<M::Immediate>()); break;
-    case 0xAD: SetNZ(c.mA = Load<M::Absolute>()); break;
-    case 0xB1: SetNZ(c.mA = Load<M::IndirectY>()); break;
-    case 0xB5: SetNZ(c.mA = Load<M::ZeroX>()); break;
-    case 0xB9: SetNZ(c.mA = Load<M::AbsoluteY>()); break;
-    case 0xBD: SetNZ(c.mA = Load<M::AbsoluteX>()); break;
-    case 0xA2: SetNZ(c.mX = Load<M::Immediate>()); break;
-    case 0xA6: SetNZ(c.mX = Load<M::Zero>()); break;
-    case 0xAE: SetNZ(c.mX = Load<M::Absolute>()); break;
-    case 0xB6: SetNZ(c.mX = Load<M::ZeroY>()); break;
-    case 0xBE: SetNZ(c.mX = Load<M::AbsoluteY>()); break;
-    case 0xA0: SetNZ(c.mY = Load<M::Immediate>()); break;
-    case 0xA4: SetNZ(c.mY = Load<M::Zero>()); break;
-    case 0xAC: SetNZ(c.mY = Load<M::Absolute>()); break;
-    case 0xB4: SetNZ(c.mY = Load<M::ZeroX>()); break;
-    case 0xBC: SetNZ(c.mY = Load<M::AbsoluteX>()); break;
+    case 0xA1: SetNZ(mA = Load<M::IndirectX>()); break;
+    case 0xA5: SetNZ(mA = Load<M::Zero>()); break;
+    case 0xA9: SetNZ(mA = Load<M::Immediate>()); break;
+    case 0xAD: SetNZ(mA = Load<M::Absolute>()); break;
+    case 0xB1: SetNZ(mA = Load<M::IndirectY>()); break;
+    case 0xB5: SetNZ(mA = Load<M::ZeroX>()); break;
+    case 0xB9: SetNZ(mA = Load<M::AbsoluteY>()); break;
+    case 0xBD: SetNZ(mA = Load<M::AbsoluteX>()); break;
+    case 0xA2: SetNZ(mX = Load<M::Immediate>()); break;
+    case 0xA6: SetNZ(mX = Load<M::Zero>()); break;
+    case 0xAE: SetNZ(mX = Load<M::Absolute>()); break;
+    case 0xB6: SetNZ(mX = Load<M::ZeroY>()); break;
+    case 0xBE: SetNZ(mX = Load<M::AbsoluteY>()); break;
+    case 0xA0: SetNZ(mY = Load<M::Immediate>()); break;
+    case 0xA4: SetNZ(mY = Load<M::Zero>()); break;
+    case 0xAC: SetNZ(mY = Load<M::Absolute>()); break;
+    case 0xB4: SetNZ(mY = Load<M::ZeroX>()); break;
+    case 0xBC: SetNZ(mY = Load<M::AbsoluteX>()); break;
 
     // Compares and BIT.
-    case 0xC1: Compare(c.mA, Load<M::IndirectX>()); break;
-    case 0xC5: Compare(c.mA, Load<M::Zero>()); break;
-    case 0xC9: Compare(c.mA, Load<M::Immediate>()); break;
-    case 0xCD: Compare(c.mA, Load<M::Absolute>()); break;
-    case 0xD1: Compare(c.mA, Load<M::IndirectY>()); break;
-    case 0xD5: Compare(c.mA, Load<M::ZeroX>()); break;
-    case 0xD9: Compare(c.mA, Load<M::AbsoluteY>()); break;
-    case 0xDD: Compare(c.mA, Load<M::AbsoluteX>()); break;
-    case 0xE0: Compare(c.mX, Load<M::Immediate>()); break;
-    case 0xE4: Compare(c.mX, Load<M::Zero>()); break;
-    case 0xEC: Compare(c.mX, Load<M::Absolute>()); break;
-    case 0xC0: Compare(c.mY, Load<M::Immediate>()); break;
-    case 0xC4: Compare(c.mY, Load<M::Zero>()); break;
-    case 0xCC: Compare(c.mY, Load<M::Absolute>()); break;
+    case 0xC1: Compare(mA, Load<M::IndirectX>()); break;
+    case 0xC5: Compare(mA, Load<M::Zero>()); break;
+    case 0xC9: Compare(mA, Load<M::Immediate>()); break;
+    case 0xCD: Compare(mA, Load<M::Absolute>()); break;
+    case 0xD1: Compare(mA, Load<M::IndirectY>()); break;
+    case 0xD5: Compare(mA, Load<M::ZeroX>()); break;
+    case 0xD9: Compare(mA, Load<M::AbsoluteY>()); break;
+    case 0xDD: Compare(mA, Load<M::AbsoluteX>()); break;
+    case 0xE0: Compare(mX, Load<M::Immediate>()); break;
+    case 0xE4: Compare(mX, Load<M::Zero>()); break;
+    case 0xEC: Compare(mX, Load<M::Absolute>()); break;
+    case 0xC0: Compare(mY, Load<M::Immediate>()); break;
+    case 0xC4: Compare(mY, Load<M::Zero>()); break;
+    case 0xCC: Compare(mY, Load<M::Absolute>()); break;
     QX_CPU_LOAD(0x24, Zero, Bit)
     QX_CPU_LOAD(0x2C, Absolute, Bit)
 
     // Stores.
-    case 0x81: Store<M::IndirectX>(c.mA); break;
-    case 0x85: Store<M::Zero>(c.mA); break;
-    case 0x8D: Store<M::Absolute>(c.mA); break;
-    case 0x91: Store<M::IndirectY>(c.mA); break;
-    case 0x95: Store<M::ZeroX>(c.mA); break;
-    case 0x99: Store<M::AbsoluteY>(c.mA); break;
-    case 0x9D: Store<M::AbsoluteX>(c.mA); break;
-    case 0x86: Store<M::Zero>(c.mX); break;
-    case 0x8E: Store<M::Absolute>(c.mX); break;
-    case 0x96: Store<M::ZeroY>(c.mX); break;
-    case 0x84: Store<M::Zero>(c.mY); break;
-    case 0x8C: Store<M::Absolute>(c.mY); break;
-    case 0x94: Store<M::ZeroX>(c.mY); break;
+    case 0x81: Store<M::IndirectX>(mA); break;
+    case 0x85: Store<M::Zero>(mA); break;
+    case 0x8D: Store<M::Absolute>(mA); break;
+    case 0x91: Store<M::IndirectY>(mA); break;
+    case 0x95: Store<M::ZeroX>(mA); break;
+    case 0x99: Store<M::AbsoluteY>(mA); break;
+    case 0x9D: Store<M::AbsoluteX>(mA); break;
+    case 0x86: Store<M::Zero>(mX); break;
+    case 0x8E: Store<M::Absolute>(mX); break;
+    case 0x96: Store<M::ZeroY>(mX); break;
+    case 0x84: Store<M::Zero>(mY); break;
+    case 0x8C: Store<M::Absolute>(mY); break;
+    case 0x94: Store<M::ZeroX>(mY); break;
 
     // Read-modify-write.
     QX_CPU_MODIFY(0x06, Zero, Asl)
@@ -563,27 +615,27 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     QX_CPU_MODIFY(0xFE, AbsoluteX, Inc)
 
     // Accumulator and implied.
-    case 0x0A: Idle(); c.mA = Asl(c.mA); break;
-    case 0x2A: Idle(); c.mA = Rol(c.mA); break;
-    case 0x4A: Idle(); c.mA = Lsr(c.mA); break;
-    case 0x6A: Idle(); c.mA = Ror(c.mA); break;
-    case 0x18: Idle(); c.mC = 0; break;
-    case 0x38: Idle(); c.mC = 1; break;
-    case 0x58: Idle(); c.mI = 0; break;
-    case 0x78: Idle(); c.mI = 1; break;
-    case 0xB8: Idle(); c.mV = 0; break;
-    case 0xD8: Idle(); c.mD = 0; break;
-    case 0xF8: Idle(); c.mD = 1; break;
-    case 0x88: Idle(); SetNZ(--c.mY); break;
-    case 0xC8: Idle(); SetNZ(++c.mY); break;
-    case 0xCA: Idle(); SetNZ(--c.mX); break;
-    case 0xE8: Idle(); SetNZ(++c.mX); break;
-    case 0x8A: Idle(); SetNZ(c.mA = c.mX); break;
-    case 0x98: Idle(); SetNZ(c.mA = c.mY); break;
-    case 0xA8: Idle(); SetNZ(c.mY = c.mA); break;
-    case 0xAA: Idle(); SetNZ(c.mX = c.mA); break;
-    case 0xBA: Idle(); SetNZ(c.mX = c.mSP); break;
-    case 0x9A: Idle(); c.mSP = c.mX; break;
+    case 0x0A: Idle(); mA = Asl(mA); break;
+    case 0x2A: Idle(); mA = Rol(mA); break;
+    case 0x4A: Idle(); mA = Lsr(mA); break;
+    case 0x6A: Idle(); mA = Ror(mA); break;
+    case 0x18: Idle(); mC = 0; break;
+    case 0x38: Idle(); mC = 1; break;
+    case 0x58: Idle(); mI = 0; break;
+    case 0x78: Idle(); mI = 1; break;
+    case 0xB8: Idle(); mV = 0; break;
+    case 0xD8: Idle(); mD = 0; break;
+    case 0xF8: Idle(); mD = 1; break;
+    case 0x88: Idle(); SetNZ(--mY); break;
+    case 0xC8: Idle(); SetNZ(++mY); break;
+    case 0xCA: Idle(); SetNZ(--mX); break;
+    case 0xE8: Idle(); SetNZ(++mX); break;
+    case 0x8A: Idle(); SetNZ(mA = mX); break;
+    case 0x98: Idle(); SetNZ(mA = mY); break;
+    case 0xA8: Idle(); SetNZ(mY = mA); break;
+    case 0xAA: Idle(); SetNZ(mX = mA); break;
+    case 0xBA: Idle(); SetNZ(mX = mSP); break;
+    case 0x9A: Idle(); mSP = mX; break;
     case 0xEA:
     case 0x1A:
     case 0x3A:
@@ -595,46 +647,46 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     // Stack.
     case 0x48:
         Idle();
-        Push(c.mA);
+        Push(mA);
         break;
     case 0x08:
         Idle();
-        Push(c.StatusByte());
+        Push(StatusByte());
         break;
     case 0x68:
         Idle();
         a.Read(StackAddress());
-        c.mA = Pull();
-        SetNZ(c.mA);
+        mA = Pull();
+        SetNZ(mA);
         break;
     case 0x28:
         Idle();
         a.Read(StackAddress());
-        c.SetStatusByte(Pull());
+        SetStatusByte(Pull());
         break;
 
     // Control flow.
     case 0x00:
     {
         Fetch();
-        c.mB = 1;
-        Push(static_cast<u8>(c.mPC >> 8));
-        Push(static_cast<u8>(c.mPC & 0xFF));
-        Push(c.StatusByte());
-        c.mI = 1;
+        mB = 1;
+        Push(static_cast<u8>(mPC >> 8));
+        Push(static_cast<u8>(mPC & 0xFF));
+        Push(StatusByte());
+        mI = 1;
         const u8 low = a.Read(0xFFFE);
         const u8 high = a.Read(0xFFFF);
-        c.mPC = static_cast<u16>(low | (high << 8));
+        mPC = static_cast<u16>(low | (high << 8));
         break;
     }
     case 0x20:
     {
         const u8 low = Fetch();
         a.Read(StackAddress());
-        Push(static_cast<u8>(c.mPC >> 8));
-        Push(static_cast<u8>(c.mPC & 0xFF));
-        const u8 high = a.Read(c.mPC);
-        c.mPC = static_cast<u16>(low | (high << 8));
+        Push(static_cast<u8>(mPC >> 8));
+        Push(static_cast<u8>(mPC & 0xFF));
+        const u8 high = a.Read(mPC);
+        mPC = static_cast<u16>(low | (high << 8));
         break;
     }
     case 0x60:
@@ -645,20 +697,20 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
         const u8 high = Pull();
         const u16 address = static_cast<u16>(low | (high << 8));
         a.Read(address);
-        c.mPC = static_cast<u16>(address + 1);
+        mPC = static_cast<u16>(address + 1);
         break;
     }
     case 0x40:
     {
         Idle();
         a.Read(StackAddress());
-        c.SetStatusByte(Pull());
+        SetStatusByte(Pull());
         const u8 low = Pull();
         const u8 high = Pull();
-        c.mPC = static_cast<u16>(low | (high << 8));
+        mPC = static_cast<u16>(low | (high << 8));
         break;
     }
-    case 0x4C: c.mPC = FetchWord(); break;
+    case 0x4C: mPC = FetchWord(); break;
     case 0x6C:
     {
         const u16 pointer = FetchWord();
@@ -667,17 +719,17 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
         const u16 highAddress = (pointer & 0xFF) == 0xFF ? static_cast<u16>(pointer & 0xFF00)
                                                          : static_cast<u16>(pointer + 1);
         const u8 high = a.Read(highAddress);
-        c.mPC = static_cast<u16>(low | (high << 8));
+        mPC = static_cast<u16>(low | (high << 8));
         break;
     }
-    case 0x10: Branch(!c.mN); break;
-    case 0x30: Branch(c.mN); break;
-    case 0x50: Branch(!c.mV); break;
-    case 0x70: Branch(c.mV); break;
-    case 0x90: Branch(!c.mC); break;
-    case 0xB0: Branch(c.mC); break;
-    case 0xD0: Branch(c.mNotZ); break;
-    case 0xF0: Branch(!c.mNotZ); break;
+    case 0x10: Branch(!mN); break;
+    case 0x30: Branch(mN); break;
+    case 0x50: Branch(!mV); break;
+    case 0x70: Branch(mV); break;
+    case 0x90: Branch(!mC); break;
+    case 0xB0: Branch(mC); break;
+    case 0xD0: Branch(mNotZ); break;
+    case 0xF0: Branch(!mNotZ); break;
 
     // Undocumented read-modify-write combinations.
     QX_CPU_UNDOC(0x03, IndirectX, Slo)
@@ -730,46 +782,46 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     case 0xB3: Lax<M::IndirectY, false>(); break;
     QX_CPU_UNDOC(0xB7, ZeroY, Lax)
     QX_CPU_UNDOC(0xBF, AbsoluteY, Lax)
-    case 0x83: Store<M::IndirectX>(c.mA & c.mX); break;
-    case 0x87: Store<M::Zero>(c.mA & c.mX); break;
-    case 0x8F: Store<M::Absolute>(c.mA & c.mX); break;
-    case 0x97: Store<M::ZeroY>(c.mA & c.mX); break;
-    case 0x93: StoreMaskedByHigh<M::IndirectY>(c.mA & c.mX); break;
-    case 0x9F: StoreMaskedByHigh<M::AbsoluteY>(c.mA & c.mX); break;
-    case 0x9E: StoreMaskedByHigh<M::AbsoluteY>(c.mX); break;
-    case 0x9C: StoreMaskedByHigh<M::AbsoluteX>(c.mY); break;
+    case 0x83: Store<M::IndirectX>(mA & mX); break;
+    case 0x87: Store<M::Zero>(mA & mX); break;
+    case 0x8F: Store<M::Absolute>(mA & mX); break;
+    case 0x97: Store<M::ZeroY>(mA & mX); break;
+    case 0x93: StoreMaskedByHigh<M::IndirectY>(mA & mX); break;
+    case 0x9F: StoreMaskedByHigh<M::AbsoluteY>(mA & mX); break;
+    case 0x9E: StoreMaskedByHigh<M::AbsoluteY>(mX); break;
+    case 0x9C: StoreMaskedByHigh<M::AbsoluteX>(mY); break;
     case 0x9B:
-        c.mSP = c.mA & c.mX;
-        StoreMaskedByHigh<M::AbsoluteY>(c.mSP);
+        mSP = mA & mX;
+        StoreMaskedByHigh<M::AbsoluteY>(mSP);
         break;
     case 0xBB:
-        c.mSP &= Load<M::AbsoluteY>();
-        c.mA = c.mX = c.mSP;
-        SetNZ(c.mA);
+        mSP &= Load<M::AbsoluteY>();
+        mA = mX = mSP;
+        SetNZ(mA);
         break;
 
     // Undocumented immediates.
     case 0x0B:
     case 0x2B:
         And(Load<M::Immediate>());
-        c.mC = c.mN;
+        mC = mN;
         break;
     case 0x4B:
-        c.mA &= Load<M::Immediate>();
-        c.mC = c.mA & 1;
-        c.mA >>= 1;
-        SetNZ(c.mA);
+        mA &= Load<M::Immediate>();
+        mC = mA & 1;
+        mA >>= 1;
+        SetNZ(mA);
         break;
     case 0x6B: Arr(Load<M::Immediate>()); break;
-    case 0x8B: SetNZ(c.mA = (c.mA | 0xEE) & c.mX & Load<M::Immediate>()); break;
-    case 0xAB: SetNZ(c.mA = c.mX = (c.mA | 0xEE) & Load<M::Immediate>()); break;
+    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<M::Immediate>()); break;
+    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<M::Immediate>()); break;
     case 0xCB:
     {
         const u8 m = Load<M::Immediate>();
-        const u8 ax = c.mA & c.mX;
-        c.mX = static_cast<u8>(ax - m);
-        SetNZ(c.mX);
-        c.mC = ax >= m;
+        const u8 ax = mA & mX;
+        mX = static_cast<u8>(ax - m);
+        SetNZ(mX);
+        mC = ax >= m;
         break;
     }
 
