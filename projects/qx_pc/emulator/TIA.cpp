@@ -318,8 +318,8 @@ TIA::TIA(Machine& machine, SoundOutput* sound) : mMachine(machine), mSound(sound
             mPriority[half][b] = index;
         }
     }
-    for (const u8*& pattern : mPattern)
-        pattern = tables.zero;
+    for (u32 object = 0; object < OBJ_COUNT; ++object)
+        SetPattern(object, tables.zero);
     ClearRegisters();
 }
 
@@ -387,9 +387,11 @@ void TIA::ClearRegisters()
     mEnabled = 0;
     mCollisions = 0;
     mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
-    mPattern[OBJ_P0] = mPattern[OBJ_P1] = tables.player[0][0];
-    mPattern[OBJ_M0] = mPattern[OBJ_M1] = tables.missile[0][0];
-    mPattern[OBJ_BL] = tables.ball[0];
+    SetPattern(OBJ_P0, tables.player[0][0]);
+    SetPattern(OBJ_P1, tables.player[0][0]);
+    SetPattern(OBJ_M0, tables.missile[0][0]);
+    SetPattern(OBJ_M1, tables.missile[0][0]);
+    SetPattern(OBJ_BL, tables.ball[0]);
     mReflected = 0;
     mDumpToGround = 0;
     mDumpReleaseCycle = 0;
@@ -605,13 +607,12 @@ void TIA::DrawPixels(u32 count, u32 column)
     // Pattern rows from column 0. A player is enabled exactly when its shown graphics byte is
     // not 0, so only the missiles and the ball need their enabled bits as masks.
     const Tables& tables = SharedTables();
-    auto row = [&](u32 object) { return mPattern[object] + 160 - mPosition[object]; };
     auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
-    const u8* p0 = row(OBJ_P0);
-    const u8* p1 = row(OBJ_P1);
-    const u8* m0 = row(OBJ_M0);
-    const u8* m1 = row(OBJ_M1);
-    const u8* bl = row(OBJ_BL);
+    const u8* p0 = mRow[OBJ_P0];
+    const u8* p1 = mRow[OBJ_P1];
+    const u8* m0 = mRow[OBJ_M0];
+    const u8* m1 = mRow[OBJ_M1];
+    const u8* bl = mRow[OBJ_BL];
     const u64 m0Mask = enabled(kM0) & (kEveryByte * kM0);
     const u64 m1Mask = enabled(kM1) & (kEveryByte * kM1);
     const u64 blMask = enabled(kBL) & (kEveryByte * kBL);
@@ -692,10 +693,15 @@ void TIA::SetEnabled(u8 bit, bool on)
         mEnabled &= static_cast<u8>(~bit);
 }
 
+void TIA::SetPattern(u32 object, const u8* pattern)
+{
+    mRow[object] = pattern + 160 - mPosition[object];
+}
+
 void TIA::UpdatePlayerPattern(u32 player)
 {
-    mPattern[OBJ_P0 + player] =
-        SharedTables().player[mFirstCopySuppressed[player]][mNusiz[player] & 7];
+    SetPattern(OBJ_P0 + player,
+               SharedTables().player[mFirstCopySuppressed[player]][mNusiz[player] & 7]);
 }
 
 void TIA::UpdateMissilePattern(u32 missile)
@@ -707,18 +713,18 @@ void TIA::UpdateMissilePattern(u32 missile)
     {
         if (mM0Phase == 2)
         {
-            mPattern[OBJ_M0] = tables.zero;
+            SetPattern(OBJ_M0, tables.zero);
             return;
         }
         if (mM0Phase == 1)
             size = (((nusiz & 0x20) | 0x10) >> 4) & 3;
     }
-    mPattern[OBJ_M0 + missile] = tables.missile[nusiz & 7][size];
+    SetPattern(OBJ_M0 + missile, tables.missile[nusiz & 7][size]);
 }
 
 void TIA::UpdateBallPattern()
 {
-    mPattern[OBJ_BL] = SharedTables().ball[(mCtrlpf >> 4) & 3];
+    SetPattern(OBJ_BL, SharedTables().ball[(mCtrlpf >> 4) & 3]);
 }
 
 void TIA::UpdateShownGraphics(u32 player)

@@ -75,6 +75,7 @@ private:
     void DrawOverlay();
     void ClearRegisters();
 
+    void SetPattern(u32 object, const u8* pattern);
     void UpdatePlayerPattern(u32 player);
     void UpdateMissilePattern(u32 missile);
     void UpdateBallPattern();
@@ -113,8 +114,9 @@ private:
     u8 mShownGrp[2] = {};
     u8 mEnabled = 0;
     u16 mCollisions = 0;
-    // Pattern selections: a 320-entry row per object, read at 160 - position + column.
-    const u8* mPattern[OBJ_COUNT] = {};
+    // The selected pattern row of each object, from column 0: the row at 160 - position. Every
+    // change of a position is followed by a new pattern selection, which sets it.
+    const u8* mRow[OBJ_COUNT] = {};
     u8 mFirstCopySuppressed[2] = {};
     u8 mReflected = 0;
     u8 mDumpToGround = 0;
