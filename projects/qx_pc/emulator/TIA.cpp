@@ -202,21 +202,6 @@ u64 Columns8(const u8* p)
     return w;
 }
 
-// The playfield as 40 cells of four columns, bit k for columns 4k..4k+3: the left half's 20
-// cells show PF0 bits 4-7, PF1 bits 7-0 and PF2 bits 0-7 (playfield bits 0-3, 11-4, 12-19);
-// the right half repeats them, or mirrors them when reflected.
-void PlayfieldCells(u32 playfield, const u8* reversed, u64 cells[2])
-{
-    const u64 left = (playfield & 0x0000Fu) |
-                     (static_cast<u32>(reversed[(playfield >> 4) & 0xFF]) << 4) |
-                     (playfield & 0xFF000u);
-    const u64 mirrored = (static_cast<u64>(reversed[left & 0xFF]) << 12) |
-                         (static_cast<u64>(reversed[(left >> 8) & 0xFF]) << 4) |
-                         (reversed[(left >> 16) & 0x0F] >> 4);
-    cells[0] = left | (left << 20);
-    cells[1] = left | (mirrored << 20);
-}
-
 // Byte masks of eight columns from a column x: [x & 3][the three cells from x / 4], each byte
 // 0xFF where its cell is set.
 constexpr auto kCellWindows = []
@@ -376,7 +361,7 @@ void TIA::ClearRegisters()
     mCtrlpf = mModeBits = 0;
     mRefp[0] = mRefp[1] = 0;
     mPlayfield = 0;
-    mPlayfieldCells[0] = mPlayfieldCells[1] = 0;
+    mLeftCells = mMirroredCells = 0;
     mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
     mEnam[0] = mEnam[1] = mEnabl = mDelayedEnabl = 0;
     std::memset(mMotion, 0, sizeof(mMotion));
@@ -600,7 +585,8 @@ void TIA::DrawPixels(u32 count, u32 column)
         return;
     }
     const u32 end = column + count;
-    const u64 cells = mPlayfieldCells[mReflected];
+    const u64 cells =
+        mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
     const u8 mode = mModeBits;
     const bool objects = (mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) != 0;
 
@@ -746,10 +732,11 @@ void TIA::UpdateBallEnabled()
     SetEnabled(kBL, (mVdelbl ? mDelayedEnabl : mEnabl) != 0);
 }
 
-void TIA::UpdatePlayfield()
+void TIA::UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored)
 {
     SetEnabled(kPF, mPlayfield != 0);
-    PlayfieldCells(mPlayfield, SharedTables().reversed, mPlayfieldCells);
+    mLeftCells = (mLeftCells & ~mask) | left;
+    mMirroredCells = (mMirroredCells & ~mirroredMask) | mirrored;
 }
 
 u8 TIA::StoredColor(u8 value) const
@@ -771,6 +758,7 @@ void TIA::PokeAudio(u32 r, u8 value)
 
 void TIA::Poke(u16 address, u8 value)
 {
+    const u8* reversed = SharedTables().reversed;
     const u32 r = address & 0x3F;
     if (r >= AUDC0 && r <= AUDV1)
     {
@@ -782,35 +770,22 @@ void TIA::Poke(u16 address, u8 value)
     const i64 clock = Clock();
     const u32 h = LineClock(clock);
 
-    u32 delay = 0;
-    switch (r)
+    // Colour clocks from the write to the moment it takes effect: the pixels before it are
+    // drawn with the old state. The playfield registers' delay depends on the processor cycle
+    // within the line (marked 0xFF here).
+    static constexpr auto kWriteDelay = []
     {
-    case NUSIZ0:
-    case NUSIZ1:
-        delay = 12;
-        break;
-    case REFP0:
-    case REFP1:
-    case GRP0:
-    case GRP1:
-        delay = 1;
-        break;
-    case RESM0:
-    case RESM1:
-    case RESBL:
-        delay = 8;
-        break;
-    case PF0:
-    case PF1:
-    case PF2:
-    {
-        static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+        std::array<u8, 64> delays{};
+        delays[NUSIZ0] = delays[NUSIZ1] = 12;
+        delays[REFP0] = delays[REFP1] = delays[GRP0] = delays[GRP1] = 1;
+        delays[RESM0] = delays[RESM1] = delays[RESBL] = 8;
+        delays[PF0] = delays[PF1] = delays[PF2] = 0xFF;
+        return delays;
+    }();
+    static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+    u32 delay = kWriteDelay[r];
+    if (delay == 0xFF)
         delay = kPlayfieldDelay[(h / 3) & 3];
-        break;
-    }
-    default:
-        break;
-    }
     RenderUpTo(clock + delay);
 
     switch (r)
@@ -886,15 +861,15 @@ void TIA::Poke(u16 address, u8 value)
     }
     case PF0:
         mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
-        UpdatePlayfield();
+        UpdatePlayfield(0x0000F, value >> 4, 0xF0000, reversed[value >> 4] << 12);
         break;
     case PF1:
         mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
-        UpdatePlayfield();
+        UpdatePlayfield(0x00FF0, reversed[value] << 4, 0x0FF00, static_cast<u32>(value) << 8);
         break;
     case PF2:
         mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
-        UpdatePlayfield();
+        UpdatePlayfield(0xFF000, static_cast<u32>(value) << 12, 0x000FF, reversed[value]);
         break;
     case RESP0:
     case RESP1:

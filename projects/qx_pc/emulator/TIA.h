@@ -82,7 +82,8 @@ private:
     void UpdateShownGraphics(u32 player);
     void UpdateMissileEnabled(u32 missile);
     void UpdateBallEnabled();
-    void UpdatePlayfield();
+    // Replaces the bits of one playfield register in both cell maps.
+    void UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored);
     void SetEnabled(u8 bit, bool on);
     u8 StoredColor(u8 value) const;
     u8 ReadCollisions(u32 reg) const;
@@ -100,7 +101,11 @@ private:
     u8 mModeBits = 0;
     u8 mRefp[2] = {};
     u32 mPlayfield = 0;
-    u64 mPlayfieldCells[2] = {}; // normal and reflected, bit k for columns 4k..4k+3
+    // The playfield by cells of four columns, bit k for columns 4k..4k+3 of a half line: the
+    // left half (PF0 bits 4-7, PF1 bits 7-0, PF2 bits 0-7), which the right half repeats, and
+    // its mirror image, which the right half shows when reflected.
+    u32 mLeftCells = 0;
+    u32 mMirroredCells = 0;
     u8 mGrp[2] = {};
     u8 mDelayedGrp[2] = {};
     u8 mEnam[2] = {};
