@@ -575,7 +575,7 @@ void TIA::EndOfLine()
     }
 }
 
-void TIA::DrawPixels(u32 count, u32 column)
+inline void TIA::DrawPixels(u32 count, u32 column)
 {
     u8* out = mDrawPosition;
     mDrawPosition += count;

@@ -70,7 +70,7 @@ private:
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
-    void DrawPixels(u32 count, u32 column);
+    [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
     void ClearRegisters();
