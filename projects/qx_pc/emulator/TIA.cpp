@@ -202,23 +202,8 @@ u64 Columns8(const u8* p)
     return w;
 }
 
-// Byte masks of eight columns from a column x: [x & 3][the three cells from x / 4], each byte
-// 0xFF where its cell is set.
-constexpr auto kCellWindows = []
-{
-    std::array<std::array<u64, 8>, 4> masks{};
-    for (u32 shift = 0; shift < 4; ++shift)
-        for (u32 cells = 0; cells < 8; ++cells)
-            for (u32 j = 0; j < 8; ++j)
-                if ((cells >> ((shift + j) / 4)) & 1)
-                    masks[shift][cells] |= 0xFFull << (8 * j);
-    return masks;
-}();
-
-u64 CellMask8(u64 cells, u32 x)
-{
-    return kCellWindows[x & 3][(cells >> (x >> 2)) & 7];
-}
+// Byte masks of two playfield cells (eight columns) by their two bits: 0xFF where set.
+constexpr u64 kCellPairs[4] = {0, 0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull, ~0ull};
 
 i32 Wrap160(i32 position)
 {
@@ -269,11 +254,12 @@ u32 OverlayGlyph(char c)
 TIA::TIA(Machine& machine, SoundOutput* sound) : mMachine(machine), mSound(sound)
 {
     const Tables& tables = SharedTables();
-    // The pixel loop reads and writes back up to seven bytes past the last pixel it draws.
-    mBuffers[0].reset(new u8[kBufferSize + 8]());
-    mBuffers[1].reset(new u8[kBufferSize + 8]());
-    mCurrent = mBuffers[0].get();
-    mPrevious = mBuffers[1].get();
+    // The pixel loop works on whole eight-column steps: it reads and writes back as they were
+    // up to seven bytes on either side of the pixels it draws.
+    mBuffers[0].reset(new u8[kBufferPad + kBufferSize + kBufferPad]());
+    mBuffers[1].reset(new u8[kBufferPad + kBufferSize + kBufferPad]());
+    mCurrent = mBuffers[0].get() + kBufferPad;
+    mPrevious = mBuffers[1].get() + kBufferPad;
     mDrawPosition = mCurrent;
     for (u32 half = 0; half < 2; ++half)
     {
@@ -389,8 +375,8 @@ void TIA::ClearRegisters()
 void TIA::Reset()
 {
     mLastAudioWriteCycle = 0;
-    std::memset(mBuffers[0].get(), 0, kBufferSize);
-    std::memset(mBuffers[1].get(), 0, kBufferSize);
+    std::memset(mCurrent, 0, kBufferSize);
+    std::memset(mPrevious, 0, kBufferSize);
     mDrawPosition = mCurrent;
     mJammed = 0;
 
@@ -614,15 +600,16 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     u8* __restrict dst = out - column;
     u16 collisions = mCollisions;
 
-    // Eight columns at a step; the bytes of the last step past the end are written back as
-    // they were.
-    for (u32 x = column; x < end; x += 8)
+    // Eight columns at a step, from the multiple of 8 at or before the first column, so that a
+    // step lies in one half line and covers two playfield cells. The bytes of a step outside
+    // the span are written back as they were.
+    for (u32 x = column & ~7u; x < end; x += 8)
     {
-        const u64 valid = end - x >= 8 ? ~0ull : ~0ull >> (64 - 8 * (end - x));
-        const u32 leftColumns = std::clamp<i32>(80 - static_cast<i32>(x), 0, 8);
-        const u64 right = leftColumns == 8 ? 0 : ~0ull << (8 * leftColumns);
-        const u64 pfMask = CellMask8(cells, x);
-        const u64 pf8 = pfLeft8 ^ ((pfLeft8 ^ pfRight8) & right);
+        const u64 valid = (~0ull << (8 * (column > x ? column - x : 0))) &
+                          (end - x >= 8 ? ~0ull : ~0ull >> (64 - 8 * (end - x)));
+        const u32 half = x >= 80 ? 1 : 0;
+        const u64 pfMask = kCellPairs[(cells >> (x >> 2)) & 3];
+        const u64 pf8 = half ? pfRight8 : pfLeft8;
         u64 v = bk8 ^ ((pf8 ^ bk8) & pfMask);
         if (objects)
         {
@@ -647,7 +634,7 @@ inline void TIA::DrawPixels(u32 count, u32 column)
                     const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
                     const u32 b = static_cast<u8>(bits >> (8 * j));
                     collisions |= collisionTable[b];
-                    const u64 colour = colours[priority[(right >> (8 * j)) & 1][b]];
+                    const u64 colour = colours[priority[half][b]];
                     v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
                 }
             }
