@@ -603,10 +603,14 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     // Eight columns at a step, from the multiple of 8 at or before the first column, so that a
     // step lies in one half line and covers two playfield cells. The bytes of a step outside
     // the span are written back as they were.
-    for (u32 x = column & ~7u; x < end; x += 8)
+    const u32 firstStep = column & ~7u;
+    const u32 lastStep = (end - 1) & ~7u;
+    const u64 headValid = ~0ull << (8 * (column - firstStep));
+    const u64 tailValid = ~0ull >> (8 * (lastStep + 8 - end));
+    for (u32 x = firstStep; x <= lastStep; x += 8)
     {
-        const u64 valid = (~0ull << (8 * (column > x ? column - x : 0))) &
-                          (end - x >= 8 ? ~0ull : ~0ull >> (64 - 8 * (end - x)));
+        const u64 valid =
+            (x == firstStep ? headValid : ~0ull) & (x == lastStep ? tailValid : ~0ull);
         const u32 half = x >= 80 ? 1 : 0;
         const u64 pfMask = kCellPairs[(cells >> (x >> 2)) & 3];
         const u64 pf8 = half ? pfRight8 : pfLeft8;
