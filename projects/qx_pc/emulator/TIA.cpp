@@ -561,48 +561,40 @@ void TIA::EndOfLine()
     }
 }
 
-inline void TIA::DrawPixels(u32 count, u32 column)
+namespace
 {
-    u8* out = mDrawPosition;
-    mDrawPosition += count;
-    if (mVblank & 0x02)
-    {
-        std::memset(out, 0, count);
-        return;
-    }
-    const u32 end = column + count;
-    const u64 cells =
-        mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
-    const u8 mode = mModeBits;
-    const bool objects = (mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) != 0;
+// What a stretch of pixels is drawn from, gathered once for all its steps.
+struct Stretch
+{
+    u8* line; // column 0 of the line being drawn
+    u64 cells;
+    u64 background;
+    u64 playfield[2]; // by half line
+    const u8* p0;
+    const u8* p1;
+    const u8* m0;
+    const u8* m1;
+    const u8* bl;
+    u64 m0Mask, m1Mask, blMask;
+    u64 g0, g1;
+    const u8* colours;
+    const u8* priority[2];
+    const u16* collisions;
+};
 
-    // Pattern rows from column 0. A player is enabled exactly when its shown graphics byte is
-    // not 0, so only the missiles and the ball need their enabled bits as masks.
-    const Tables& tables = SharedTables();
-    auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
-    const u8* p0 = mRow[OBJ_P0];
-    const u8* p1 = mRow[OBJ_P1];
-    const u8* m0 = mRow[OBJ_M0];
-    const u8* m1 = mRow[OBJ_M1];
-    const u8* bl = mRow[OBJ_BL];
-    const u64 m0Mask = enabled(kM0) & (kEveryByte * kM0);
-    const u64 m1Mask = enabled(kM1) & (kEveryByte * kM1);
-    const u64 blMask = enabled(kBL) & (kEveryByte * kBL);
-    const u16* collisionTable = tables.collision;
-    const u64 g0x8 = mShownGrp[0] * kEveryByte;
-    const u64 g1x8 = mShownGrp[1] * kEveryByte;
-    // Locals, so that the stores through out (a byte pointer) force no reloads.
-    const u8 colours[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
-    const u8* priority[2] = {mPriority[0] + mode, mPriority[1] + mode};
-    const u64 bk8 = colours[0] * kEveryByte;
-    const u64 pfLeft8 = colours[priority[0][kPF]] * kEveryByte;
-    const u64 pfRight8 = colours[priority[1][kPF]] * kEveryByte;
-    u8* __restrict dst = out - column;
-    u16 collisions = mCollisions;
+// Bit 7 of each byte that is not 0.
+u64 NonZeroBytes(u64 w)
+{
+    return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
+}
 
-    // Eight columns at a step, from the multiple of 8 at or before the first column, so that a
-    // step lies in one half line and covers two playfield cells. The bytes of a step outside
-    // the span are written back as they were.
+// Columns [column, end) in eight-column steps, from the multiple of 8 at or before the first
+// column, so that a step lies in one half line and covers two playfield cells; the bytes of a
+// step outside the stretch are written back as they were. Players tells whether a player may
+// show, Others whether a missile or the ball may. Returns the collision latches.
+template <bool Players, bool Others>
+u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
+{
     const u32 firstStep = column & ~7u;
     const u32 lastStep = (end - 1) & ~7u;
     const u64 headValid = ~0ull << (8 * (column - firstStep));
@@ -612,43 +604,92 @@ inline void TIA::DrawPixels(u32 count, u32 column)
         const u64 valid =
             (x == firstStep ? headValid : ~0ull) & (x == lastStep ? tailValid : ~0ull);
         const u32 half = x >= 80 ? 1 : 0;
-        const u64 pfMask = kCellPairs[(cells >> (x >> 2)) & 3];
-        const u64 pf8 = half ? pfRight8 : pfLeft8;
-        u64 v = bk8 ^ ((pf8 ^ bk8) & pfMask);
-        if (objects)
+        const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
+        u64 v = s.background ^ ((s.playfield[half] ^ s.background) & pfMask);
+        if constexpr (Players || Others)
         {
-            const u64 ball = Columns8(bl + x) & blMask;
-            const u64 missile0 = Columns8(m0 + x) & m0Mask;
-            const u64 missile1 = Columns8(m1 + x) & m1Mask;
-            const u64 player0 = Columns8(p0 + x) & g0x8;
-            const u64 player1 = Columns8(p1 + x) & g1x8;
+            u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
+            if constexpr (Players)
+            {
+                player0 = Columns8(s.p0 + x) & s.g0;
+                player1 = Columns8(s.p1 + x) & s.g1;
+            }
+            if constexpr (Others)
+            {
+                missile0 = Columns8(s.m0 + x) & s.m0Mask;
+                missile1 = Columns8(s.m1 + x) & s.m1Mask;
+                ball = Columns8(s.bl + x) & s.blMask;
+            }
             // Bit 7 of a byte: its column holds an object pixel.
-            auto nonzero = [](u64 w) {
-                return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
-            };
-            u64 flags = nonzero(ball | missile0 | missile1 | player0 | player1) & valid;
+            u64 flags = NonZeroBytes(ball | missile0 | missile1 | player0 | player1) & valid;
             if (flags != 0)
             {
                 // The object bits of each column, one byte each.
-                const u64 bits = (pfMask & (kEveryByte * kPF)) | ball | missile0 | missile1 |
-                                 (nonzero(player1) >> 5) | (nonzero(player0) >> 7);
+                const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
+                                 (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
                 // Straight from one object column to the next by the trailing zeros.
                 for (; flags != 0; flags &= flags - 1)
                 {
                     const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
                     const u32 b = static_cast<u8>(bits >> (8 * j));
-                    collisions |= collisionTable[b];
-                    const u64 colour = colours[priority[half][b]];
+                    collisions |= s.collisions[b];
+                    const u64 colour = s.colours[s.priority[half][b]];
                     v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
                 }
             }
         }
         u64 old;
-        std::memcpy(&old, dst + x, sizeof(old));
+        std::memcpy(&old, s.line + x, sizeof(old));
         v = (old & ~valid) | (v & valid);
-        std::memcpy(dst + x, &v, sizeof(v));
+        std::memcpy(s.line + x, &v, sizeof(v));
     }
-    mCollisions = collisions;
+    return collisions;
+}
+} // namespace
+
+inline void TIA::DrawPixels(u32 count, u32 column)
+{
+    u8* out = mDrawPosition;
+    mDrawPosition += count;
+    if (mVblank & 0x02)
+    {
+        std::memset(out, 0, count);
+        return;
+    }
+    const u8 mode = mModeBits;
+    // Locals, so that the stores through the line (a byte pointer) force no reloads.
+    const u8 colours[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
+    auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
+    Stretch s;
+    s.line = out - column;
+    s.cells = mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
+    s.priority[0] = mPriority[0] + mode;
+    s.priority[1] = mPriority[1] + mode;
+    s.background = colours[0] * kEveryByte;
+    s.playfield[0] = colours[s.priority[0][kPF]] * kEveryByte;
+    s.playfield[1] = colours[s.priority[1][kPF]] * kEveryByte;
+    // A player is enabled exactly when its shown graphics byte is not 0, so only the missiles
+    // and the ball need their enabled bits as masks.
+    s.p0 = mRow[OBJ_P0];
+    s.p1 = mRow[OBJ_P1];
+    s.m0 = mRow[OBJ_M0];
+    s.m1 = mRow[OBJ_M1];
+    s.bl = mRow[OBJ_BL];
+    s.g0 = mShownGrp[0] * kEveryByte;
+    s.g1 = mShownGrp[1] * kEveryByte;
+    s.m0Mask = enabled(kM0) & (kEveryByte * kM0);
+    s.m1Mask = enabled(kM1) & (kEveryByte * kM1);
+    s.blMask = enabled(kBL) & (kEveryByte * kBL);
+    s.colours = colours;
+    s.collisions = SharedTables().collision;
+
+    const u32 end = column + count;
+    if (mEnabled & (kM0 | kM1 | kBL))
+        mCollisions = DrawSteps<true, true>(s, column, end, mCollisions);
+    else if (mEnabled & (kP0 | kP1))
+        mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
+    else
+        DrawSteps<false, false>(s, column, end, 0); // no object pixel, so no collision
 }
 
 void TIA::StallToLineEnd()
