@@ -22,6 +22,7 @@
 namespace
 {
 constexpr i64 kVsyncIdle = INT64_MAX;
+constexpr i64 kNothingDeferred = INT64_MIN;
 constexpr i32 kLineClocks = 228;
 constexpr i32 kBlankClocks = 68;
 
@@ -333,6 +334,8 @@ void TIA::RebaseCycles()
     mDisplayStopClock -= clocks;
     mLastDrawnClock -= clocks;
     mLastHmoveClock -= clocks;
+    if (mDeferredClock != kNothingDeferred)
+        mDeferredClock -= clocks;
     // The idle mark is not a time: rebasing it would let a later VSYNC clear end a frame.
     if (mVsyncFinishClock != kVsyncIdle)
         mVsyncFinishClock -= clocks;
@@ -407,6 +410,7 @@ void TIA::Reset()
     mLastDrawnClock = mDisplayStartClock;
     mClocksLeftInLine = kLineClocks;
     mVsyncFinishClock = kVsyncIdle;
+    mDeferredClock = kNothingDeferred;
     mScanlines = 0;
     mColorLoss = 0;
     ClearRegisters();
@@ -441,6 +445,10 @@ void TIA::RunFrame()
     Cpu6502* cpu = mBus->Processor();
     if (cpu && !cpu->Run(25000))
         mJammed = 1;
+    // The pixels up to the last write that left its catch-up for later.
+    if (mDeferredClock != kNothingDeferred)
+        RenderUpTo(mDeferredClock);
+    mDeferredClock = kNothingDeferred;
 
     mScanlines = static_cast<u32>((Clock() - mFrameStartClock) / kLineClocks);
     if (mOverlayFrames > 0)
@@ -792,14 +800,14 @@ void TIA::Poke(u16 address, u8 value)
 {
     const u8* reversed = SharedTables().reversed;
     const u32 r = address & 0x3F;
+    const i64 clock = Clock();
     if (r >= AUDC0 && r <= AUDV1)
     {
-        // The picture never depends on the sound registers, so the pixels before the write
-        // are left for the next catch-up to draw.
+        // The picture never depends on the sound registers: no catch-up (see below).
+        mDeferredClock = clock;
         PokeAudio(r, value);
         return;
     }
-    const i64 clock = Clock();
     const u32 h = LineClock(clock);
 
     // Colour clocks from the write to the moment it takes effect: the pixels before it are
@@ -815,10 +823,22 @@ void TIA::Poke(u16 address, u8 value)
         return delays;
     }();
     static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
-    u32 delay = kWriteDelay[r];
-    if (delay == 0xFF)
-        delay = kPlayfieldDelay[(h / 3) & 3];
-    RenderUpTo(clock + delay);
+    // Registers that no pixel and no line end depend on: the catch-up is left to the next
+    // write that needs it, which draws the same pixels, or to the end of the frame. (HMM0 is
+    // not one of them: it may start the missile stepping of the line ends.)
+    static constexpr u64 kNoCatchUp = (1ull << WSYNC) | (1ull << HMP0) | (1ull << HMP1) |
+                                      (1ull << HMM1) | (1ull << HMBL) | (1ull << HMCLR);
+    if ((kNoCatchUp >> r) & 1)
+    {
+        mDeferredClock = clock;
+    }
+    else
+    {
+        u32 delay = kWriteDelay[r];
+        if (delay == 0xFF)
+            delay = kPlayfieldDelay[(h / 3) & 3];
+        RenderUpTo(clock + delay);
+    }
 
     switch (r)
     {

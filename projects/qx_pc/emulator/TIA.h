@@ -157,6 +157,8 @@ private:
     i64 mLastDrawnClock = 0;
     i32 mClocksLeftInLine = 228;
     i64 mVsyncFinishClock = 0;
+    // Clock of the last write whose catch-up was left for later (INT64_MIN: none).
+    i64 mDeferredClock = INT64_MIN;
     u32 mScanlines = 0;
     u8 mPriority[2][256] = {};
 };

@@ -2,6 +2,7 @@
 #include "support/emumachine_console.h"
 
 #include "TIA.h"
+#include "TiaRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,20 @@ TEST(FrameLoop, ProgramWithoutVsyncRuns25000Instructions)
     console.frames().RunFrame();
     EXPECT_EQ(console.machine().Bus().Cycles(), 25000u * 3);
     EXPECT_EQ(console.frames().Scanlines(), (75000u * 3 + 225000u % 228) / 228);
+}
+
+TEST(FrameLoop, WritesThatChangeNoPixelStillBringThePictureUpToDate)
+{
+    // COLUBK = $1E, then one register written in a loop until the instructions run out: the
+    // whole window is drawn by the time the frame ends.
+    for (const TiaRegister reg : {AUDC0, AUDV1, WSYNC, HMP0, HMCLR})
+    {
+        const std::vector<u8> code = Join({Store(0x1E, COLUBK), {0x85, reg, 0x4C, 0x04, 0xF0}});
+        Console console(Program(code));
+        console.frames().RunFrame();
+        EXPECT_EQ(console.Count(0, 0x1E), 160) << int(reg);
+        EXPECT_EQ(console.Count(209, 0x1E), 160) << int(reg);
+    }
 }
 
 TEST(FrameLoop, JammedConsoleKeepsItsLastPicture)
