@@ -9,24 +9,22 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 
 u8 Cpu6502High::Peek(u16 address)
 {
-    if (address != mLastAddress)
-    {
-        ++mDistinctAccesses;
-        mLastAddress = address;
-    }
-    mBus->AddCycles(mScale);
+    CountAccess(address);
     return mBus->Peek(address);
 }
 
 void Cpu6502High::Poke(u16 address, u8 value)
 {
-    if (address != mLastAddress)
-    {
-        ++mDistinctAccesses;
-        mLastAddress = address;
-    }
-    mBus->AddCycles(mScale);
+    CountAccess(address);
     mBus->Poke(address, value);
+}
+
+void Cpu6502High::CountAccess(u16 address)
+{
+    // Without a branch: whether an access repeats the one before follows no pattern.
+    mDistinctAccesses += address != mLastAddress ? 1 : 0;
+    mLastAddress = address;
+    mBus->AddCycles(mScale);
 }
 
 namespace

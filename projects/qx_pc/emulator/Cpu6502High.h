@@ -17,6 +17,8 @@ public:
     void Poke(u16 address, u8 value);
 
 private:
+    void CountAccess(u16 address);
+
     u32 mDistinctAccesses = 0;
     u16 mLastAddress = 0;
 };
