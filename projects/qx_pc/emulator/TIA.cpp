@@ -692,6 +692,12 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     s.collisions = SharedTables().collision;
 
     const u32 end = column + count;
+    if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0 &&
+        (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background)))
+    {
+        std::memset(out, colours[0], count); // one colour, and no collision
+        return;
+    }
     if (mEnabled & (kM0 | kM1 | kBL))
         mCollisions = DrawSteps<true, true>(s, column, end, mCollisions);
     else if (mEnabled & (kP0 | kP1))
