@@ -646,9 +646,12 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
                 }
             }
         }
-        u64 old;
-        std::memcpy(&old, s.line + x, sizeof(old));
-        v = (old & ~valid) | (v & valid);
+        if (valid != ~0ull)
+        {
+            u64 old;
+            std::memcpy(&old, s.line + x, sizeof(old));
+            v = (old & ~valid) | (v & valid);
+        }
         std::memcpy(s.line + x, &v, sizeof(v));
     }
     return collisions;
