@@ -72,7 +72,7 @@ private:
     };
 
     Cpu6502& c;
-    Access& a;
+    Access a; // a copy: one indirection less on every bus access
 
     // The processor's registers while Run executes. Kept apart from the processor object: a
     // store through one of the bus's byte pointers may alias its fields, which would force a
