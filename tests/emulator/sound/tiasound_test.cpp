@@ -2,10 +2,12 @@
 #include "support/emumachine_console.h"
 
 #include "SoundOutput.h"
+#include "TiaRegister.h"
 #include "TiaSound.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using emumachine::Console;
@@ -108,6 +110,73 @@ TEST_F(TiaSoundTest, DividerWriteLetsTheRunningPeriodFinish)
     ASSERT_GE(edges.size(), 3u);
     EXPECT_EQ(edges[0], 10 - 1 - sinceEdge);
     EXPECT_EQ(edges[1] - edges[0], 2u);
+}
+
+namespace
+{
+struct Waveform
+{
+    u8 control;
+    std::vector<u8> first; // the samples from the first step on, as multiples of the volume
+};
+
+class Waveforms : public TiaSoundTest, public ::testing::WithParamInterface<Waveform>
+{
+};
+} // namespace
+
+// With AUDF0 = 0 every step reloads the divider and advances the poly5 index (from 0); the poly4
+// index also starts at 0. Poly4 1101110000101 00, poly5 0010110011111000110111010100001, div31
+// 1 at indexes 1 and 19.
+TEST_P(Waveforms, FollowTheirTables)
+{
+    TiaSound::SetRegister(AUDC0, GetParam().control);
+    TiaSound::SetRegister(AUDF0, 0);
+    TiaSound::SetRegister(AUDV0, 15);
+    const std::vector<u8>& first = GetParam().first;
+    const std::vector<u8> s = Samples(static_cast<u32>(first.size()));
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(s[i], first[i] * 120) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Audc, Waveforms,
+                         ::testing::Values(
+                             // Poly4 on every step: entries 1, 2, ... 14, 0, 1.
+                             Waveform{1, {1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1}},
+                             // Poly4 stepped when div31 is set: at poly5 indexes 1 (entry 1) and 19
+                             // (entry 2), then 1 again 31 steps on (entry 3).
+                             Waveform{2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+                             // Poly4 stepped when poly5 is set.
+                             Waveform{3,
+                                      {0, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1}},
+                             // Poly5 itself, entries 1 to 30 and 0, then 1 again.
+                             Waveform{9, {0, 1, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1,
+                                          1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0}}),
+                         [](const auto& test) { return std::to_string(test.param.control); });
+
+TEST_F(TiaSoundTest, Poly9RepeatsEvery511Steps)
+{
+    // The poly9 table is random; its waveform has the table's period, and is neither the
+    // poly4 nor the poly5 one.
+    TiaSound::SetRegister(AUDC0, 8);
+    TiaSound::SetRegister(AUDF0, 0);
+    TiaSound::SetRegister(AUDV0, 15);
+    const std::vector<u8> s = Samples(511 * 3);
+    size_t ones = 0;
+    bool period15 = true, period31 = true;
+    for (size_t i = 0; i < 511 * 2; ++i)
+    {
+        ASSERT_EQ(s[i], s[i + 511]) << i;
+        ASSERT_TRUE(s[i] == 0 || s[i] == 120) << i;
+        ones += s[i] == 120;
+        period15 = period15 && s[i] == s[i + 15];
+        period31 = period31 && s[i] == s[i + 31];
+    }
+    EXPECT_GT(ones, 100u);
+    EXPECT_LT(ones, 922u);
+    EXPECT_FALSE(period15);
+    EXPECT_FALSE(period31);
 }
 
 TEST_F(TiaSoundTest, BothChannelsInPhaseReach240AndOtherAddressesAreIgnored)
