@@ -151,13 +151,47 @@ TEST(CartridgeCreate, FixedSizeSchemesCopyOnlyWhatTheImageHas)
     EXPECT_EQ(f8.bus.Peek(0x1400), 0x00);
     f8.bus.Peek(0x1FF8);
     EXPECT_EQ(f8.bus.Peek(0x1400), 0x01);
-    for (const char* type : {"2K", "4K", "E0", "E7", "F4SC", "F6", "F6SC", "F8SC", "FASC", "FE",
-                             "MB", "MC", "CV", "3F", "TKX", "AR"})
+    // A 10-byte image reads like the full-size image that holds those bytes and zeros in place
+    // of the missing ones (MC places its image at the end of its ROM area).
+    struct FixedSize
     {
-        CartBus tiny(type, std::vector<u8>(10, 0xAB));
-        ASSERT_NE(tiny.cart, nullptr) << type;
+        const char* type;
+        u32 size;
+        bool atEnd;
+    };
+    for (const FixedSize& f : {FixedSize{"2K", 2048, false},
+                               {"4K", 4096, false},
+                               {"E0", 8192, false},
+                               {"E7", 16384, false},
+                               {"F4SC", 32768, false},
+                               {"F6", 16384, false},
+                               {"F6SC", 16384, false},
+                               {"F8SC", 8192, false},
+                               {"FASC", 12288, false},
+                               {"FE", 8192, false},
+                               {"MB", 65536, false},
+                               {"MC", 131072, true}})
+    {
+        const std::vector<u8> bytes(10, 0xAB);
+        std::vector<u8> full(f.size, 0);
+        std::copy(bytes.begin(), bytes.end(), f.atEnd ? full.end() - 10 : full.begin());
+        CartBus tiny(f.type, bytes);
+        CartBus padded(f.type, full);
+        ASSERT_NE(tiny.cart, nullptr) << f.type;
+        for (u32 a = 0x1000; a < 0x2000; a += 0x55)
+            ASSERT_EQ(tiny.bus.Peek(static_cast<u16>(a)), padded.bus.Peek(static_cast<u16>(a)))
+                << f.type << " " << std::hex << a;
+    }
+    // Schemes that take the image's own size: reads stay inside what they hold (the sanitizer
+    // build checks) and give the same bytes on every construction.
+    for (const char* type : {"CV", "3F", "TKX", "AR"})
+    {
+        CartBus first(type, std::vector<u8>(10, 0xAB));
+        CartBus second(type, std::vector<u8>(10, 0xAB));
+        ASSERT_NE(first.cart, nullptr) << type;
         for (u32 a = 0x1000; a < 0x2000; a += 0x155)
-            tiny.bus.Peek(static_cast<u16>(a));
+            EXPECT_EQ(first.bus.Peek(static_cast<u16>(a)), second.bus.Peek(static_cast<u16>(a)))
+                << type << " " << std::hex << a;
     }
 }
 
@@ -333,14 +367,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CartridgeRam, SchemesStartWithIdenticalRam)
 {
+    // RAM byte i holds the low byte of value i + 1 of the power-on sequence, value = (value x
+    // 2416 + 374441) mod 1771875 from 1117: byte 0 is 0xF6 (1301238), byte 127 is 0x06, byte
+    // 255 0xA4, byte 1023 0x37, byte 1024 0xB4, bytes 2560 and 3071 0x55 and 0x8C.
+    struct Read
+    {
+        u16 address;
+        u8 value;
+    };
     struct
     {
         const char* type;
-        std::vector<u16> reads;
-    } cases[] = {{"F8SC", {0x1080, 0x10FF}},
-                 {"FASC", {0x1100, 0x11FF}},
-                 {"E7", {0x1400, 0x17FF, 0x1900}},
-                 {"MC", {0x1200, 0x13FF}}};
+        std::vector<Read> reads;
+    } cases[] = {{"F8SC", {{0x1080, 0xF6}, {0x10FF, 0x06}}},
+                 {"FASC", {{0x1100, 0xF6}, {0x11FF, 0xA4}}},
+                 // The 1 KB block, then RAM page 0 (byte 1024).
+                 {"E7", {{0x1400, 0xF6}, {0x17FF, 0x37}, {0x1900, 0xB4}}},
+                 // Block 5 of 512 bytes: bytes 2560 to 3071.
+                 {"MC", {{0x1200, 0x55}, {0x13FF, 0x8C}}}};
     for (const auto& c : cases)
     {
         // Different images, the same power-on RAM.
@@ -351,8 +395,11 @@ TEST(CartridgeRam, SchemesStartWithIdenticalRam)
             cb->bus.Peek(0x1FE7);     // E7: bank 7 shows the 1 KB RAM
             cb->bus.Poke(0x3C, 0x05); // MC: window 0 shows RAM block 5
         }
-        for (u16 address : c.reads)
-            EXPECT_EQ(a.bus.Peek(address), b.bus.Peek(address)) << c.type << " " << address;
+        for (const Read& r : c.reads)
+        {
+            EXPECT_EQ(a.bus.Peek(r.address), r.value) << c.type << " " << std::hex << r.address;
+            EXPECT_EQ(b.bus.Peek(r.address), r.value) << c.type << " " << std::hex << r.address;
+        }
     }
 }
 

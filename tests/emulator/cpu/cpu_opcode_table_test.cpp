@@ -124,7 +124,8 @@ TEST_P(OpcodeTableTest, RunContract)
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(rig.cpu->Run(10));
-    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              GetParam() == EmuVariant::Low ? "Illegal Instruction! 2\n" : "");
     EXPECT_EQ(rig.cpu->PC(), 0x0203);
     const u32 cycles = rig.bus.Cycles();
     EXPECT_FALSE(rig.cpu->Run(10));

@@ -201,14 +201,17 @@ TEST(PropertiesDatabase, DefaultsAreTheConsoleDefaults)
     {
         PropertiesDatabase db;
         Machine::DefaultProperties()->Set("Controller.Left", "Paddles");
-        LoadText(db, "\"Cartridge.MD5\" \"aa\"\n\"\"\n");
+        LoadText(db, "\"Cartridge.MD5\" \"aa\"\n\"Cartridge.Name\" \"Stored\"\n\"\"\n");
         CartridgeProperties found;
         db.Lookup("unknown", found);
         EXPECT_EQ(found.Defaults(), Machine::DefaultProperties());
         // Loading took the defaults again, which restored the changed value.
         EXPECT_EQ(found.Get("Controller.Left"), "Joystick");
+        // The stored record answers with its own value and falls back for the rest.
         db.Lookup("aa", found);
-        EXPECT_EQ(found.Get("Cartridge.Name"), "Untitled");
+        EXPECT_EQ(found.Get("Cartridge.Name"), "Stored");
+        EXPECT_EQ(found.Get("Display.Height"), "210");
+        EXPECT_EQ(found.Defaults(), Machine::DefaultProperties());
     }
     Machine::ReleaseDefaultProperties();
 }

@@ -81,12 +81,15 @@ TEST(FrameLoop, JammedConsoleKeepsItsLastPicture)
     Console console(Program(code));
     testing::internal::CaptureStderr();
     console.frames().RunFrame();
-    testing::internal::GetCapturedStderr();
+    // A 4 KB image runs on the table-cycle variant, which reports the jam.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Illegal Instruction! 2\n");
     const u8* frame = console.frames().CurrentFrame();
     EXPECT_EQ(console.Count(0, 0x44), 160);
     for (int i = 0; i < 3; ++i)
     {
+        testing::internal::CaptureStderr();
         console.frames().RunFrame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // the processor runs no more
         EXPECT_EQ(console.frames().CurrentFrame(), frame);
         EXPECT_EQ(console.Count(100, 0x44), 160);
     }
