@@ -40,17 +40,17 @@ constexpr CopyStarts kCopies[8] = {{1, {0}},     {2, {0, 16}}, {2, {0, 32}},    
 // visible column.
 constexpr u32 kPatternRow = 336;
 
-// Shared pattern and lookup tables.
+// Shared pattern and lookup tables, worked out by the compiler.
 struct Tables
 {
-    u8 reversed[256];
-    u16 collision[64];
-    u8 zero[kPatternRow];
-    u8 ball[4][kPatternRow];
-    u8 missile[8][4][kPatternRow];
-    u8 player[2][8][kPatternRow];
+    u8 reversed[256] = {};
+    u16 collision[64] = {};
+    u8 zero[kPatternRow] = {};
+    u8 ball[4][kPatternRow] = {};
+    u8 missile[8][4][kPatternRow] = {};
+    u8 player[2][8][kPatternRow] = {};
 
-    Tables()
+    constexpr Tables()
     {
         for (u32 i = 0; i < 256; ++i)
         {
@@ -61,28 +61,26 @@ struct Tables
             reversed[i] = r;
         }
         BuildCollisions();
-        std::memset(zero, 0, sizeof(zero));
-        u8 row[160];
         for (u32 size = 0; size < 4; ++size)
         {
-            std::memset(row, 0, sizeof(row));
+            u8 row[160] = {};
             for (u32 d = 0; d < (1u << size); ++d)
                 row[d] = 0xFF;
             Repeat(ball[size], row);
             for (u32 mode = 0; mode < 8; ++mode)
             {
-                std::memset(row, 0, sizeof(row));
+                u8 copies[160] = {};
                 for (u32 c = 0; c < kCopies[mode].count; ++c)
                     for (u32 d = 0; d < (1u << size); ++d)
-                        row[kCopies[mode].start[c] + d] = 0xFF;
-                Repeat(missile[mode][size], row);
+                        copies[kCopies[mode].start[c] + d] = 0xFF;
+                Repeat(missile[mode][size], copies);
             }
         }
         for (u32 suppressed = 0; suppressed < 2; ++suppressed)
         {
             for (u32 mode = 0; mode < 8; ++mode)
             {
-                std::memset(row, 0, sizeof(row));
+                u8 row[160] = {};
                 for (u32 c = suppressed; c < kCopies[mode].count; ++c)
                 {
                     const u32 o = kCopies[mode].start[c];
@@ -103,13 +101,13 @@ struct Tables
         }
     }
 
-    static void Repeat(u8* out, const u8* row)
+    static constexpr void Repeat(u8* out, const u8* row)
     {
         for (u32 i = 0; i < kPatternRow; ++i)
             out[i] = row[i % 160];
     }
 
-    void BuildCollisions()
+    constexpr void BuildCollisions()
     {
         struct Pair
         {
@@ -132,10 +130,11 @@ struct Tables
     }
 };
 
+constexpr Tables kTables;
+
 const Tables& SharedTables()
 {
-    static const Tables tables;
-    return tables;
+    return kTables;
 }
 
 // Position change of an HMOVE by the processor cycle of the write and the motion nibble.
