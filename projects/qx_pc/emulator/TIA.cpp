@@ -604,15 +604,18 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
 {
     const u32 firstStep = column & ~7u;
     const u32 lastStep = (end - 1) & ~7u;
-    const u64 headValid = ~0ull << (8 * (column - firstStep));
     const u64 tailValid = ~0ull >> (8 * (lastStep + 8 - end));
-    for (u32 x = firstStep; x <= lastStep; x += 8)
+    // Playfield and background differ in these bits, by half line.
+    const u64 flip[2] = {s.playfield[0] ^ s.background, s.playfield[1] ^ s.background};
+    u64 valid = ~0ull << (8 * (column - firstStep));
+    u64 cells = s.cells >> (firstStep >> 2); // the two cells of the step in bits 0 and 1
+    for (u32 x = firstStep; x <= lastStep; x += 8, cells >>= 2, valid = ~0ull)
     {
-        const u64 valid =
-            (x == firstStep ? headValid : ~0ull) & (x == lastStep ? tailValid : ~0ull);
+        if (x == lastStep)
+            valid &= tailValid;
         const u32 half = x >= 80 ? 1 : 0;
-        const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
-        u64 v = s.background ^ ((s.playfield[half] ^ s.background) & pfMask);
+        const u64 pfMask = kCellPairs[cells & 3];
+        u64 v = s.background ^ (flip[half] & pfMask);
         if constexpr (Players || Others)
         {
             u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
