@@ -5,7 +5,8 @@
 
 class BusDevice;
 
-struct PageAccess
+// 32 bytes, so that an entry's offset in the table is one shift of the page number.
+struct alignas(32) PageAccess
 {
     // When set, reads (writes) of the page use base[address & page mask] without the device.
     u8* directPeekBase = nullptr;
