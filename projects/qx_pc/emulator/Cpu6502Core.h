@@ -16,8 +16,7 @@ template <class Access> class Cpu6502Core
 public:
     Cpu6502Core(Cpu6502& cpu, Access& access) : c(cpu), a(access) {}
 
-    // Everything the loop calls is compiled into it, so that the registers below can stay in
-    // machine registers between instructions.
+    // The opcode switch and everything it calls are compiled into the loop.
     [[gnu::flatten]] bool Run(u32 count)
     {
         c.mStatus &= Cpu6502::kFatal;
@@ -74,9 +73,8 @@ private:
     Cpu6502& c;
     Access a; // a copy: one indirection less on every bus access
 
-    // The processor's registers while Run executes. Kept apart from the processor object: a
-    // store through one of the bus's byte pointers may alias its fields, which would force a
-    // reload of every register after each store.
+    // The processor's registers while Run executes, copied in and back out: the core's own
+    // fields are one indirection nearer than the processor's.
     u8 mA, mX, mY, mSP, mIR;
     u16 mPC;
     u8 mN, mV, mB, mD, mI, mNotZ, mC;
