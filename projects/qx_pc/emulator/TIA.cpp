@@ -630,10 +630,11 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
                 missile1 = Columns8(s.m1 + x) & s.m1Mask;
                 ball = Columns8(s.bl + x) & s.blMask;
             }
-            // Bit 7 of a byte: its column holds an object pixel.
-            u64 flags = NonZeroBytes(ball | missile0 | missile1 | player0 | player1) & valid;
-            if (flags != 0)
+            const u64 objects = ball | missile0 | missile1 | player0 | player1;
+            if ((objects & valid) != 0)
             {
+                // Bit 7 of a byte: its column holds an object pixel.
+                u64 flags = NonZeroBytes(objects) & valid;
                 // The object bits of each column, one byte each.
                 const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
                                  (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
