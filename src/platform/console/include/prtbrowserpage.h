@@ -2,6 +2,7 @@
 // rules and pictures as the HTML parser adds them, with the page's colours and scroll offset.
 #pragma once
 
+#include "prtfont.h"
 #include "prthtmlparser.h"
 #include "prtprimitivebatcher.h"
 #include "pstring.h"
@@ -11,21 +12,10 @@
 #include <memory>
 #include <vector>
 
-// Screen rectangles of a link's text, filled each time the page is laid out.
-struct PRTPageLinkRects
-{
-    static constexpr u8 MAX = 8;
-    struct Rect
-    {
-        i32 x, y, width, height;
-    };
-    Rect rects[MAX] = {};
-    u8 count = 0;
-};
-
+// A link: the screen rectangles of its text, filled each time the page is laid out.
 struct PRTPageLink
 {
-    PRTPageLinkRects hits;
+    PRTFontHitRects hits;
     u32 zero = 0;
     PString target;
 };
@@ -97,13 +87,16 @@ struct PRTFontSet
     u8 zero = 0;
 };
 
-class PRTFont;
+class PRTCList;
+class PRTViewport;
 
 class PRTBrowserPage
 {
 public:
     static constexpr u16 QUAD_COUNT = 256;
     static constexpr u16 INDENT_STEP = 50;
+    // Entries of the font-slot array a page is given.
+    static constexpr u32 FONT_SLOTS = 128;
 
     enum : u32
     {
@@ -145,6 +138,18 @@ public:
 
     static void RomanNumeral(i32 n, PString& out, bool upper);
 
+    // Records the page into the viewport's current list inside the rectangle: the background
+    // (grown by the margin), the pictures, the rules and, with relayout, the text laid out
+    // through the fonts anew. Without relayout the fonts keep the quads of the last layout.
+    void Draw(PRTViewport* viewport, const PRTFontRect& rect, i32 margin, bool relayout);
+    void ScrollUp();
+    void ScrollDown();
+    bool LinkAt(i16 x, i16 y, PString& target) const;
+    bool IsOverLink(i16 x, i16 y) const;
+    const PRTPageLink* FindLink(i32 x, i32 y) const;
+    // Pixel height of a style size 1 to 7.
+    static u8 PixelSize(u8 size);
+
     // Parser-facing state.
     void SetFlag(u32 flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
     u32 Flags() const { return m_flags; }
@@ -178,10 +183,17 @@ private:
     bool HasRoom() const { return m_write + 1 < m_capacity; }
     void StoreChar(char c);
     void EndText();
+    void DrawBackground(const PRTFontRect& rect, i32 margin);
+    void DrawImages(const PRTFontRect& rect);
+    void DrawRules(const PRTFontRect& rect);
+    // Places a rule at y and moves y below it; nothing once every quad is used.
+    void DrawRule(PRTPageRule& rule, i32& y, const PRTFontRect& rect);
+    // Places a loaded image at (x, y) and moves the pen past it by its alignment; true when
+    // the text continues on the line it was on.
+    bool DrawImage(i32& x, i32& y, PRTPageImage& image, const PRTFontRect& rect);
+    void LayOut(const PRTFontRect& rect);
 
     u8 m_lastChar = 0;
-    i32 m_penX = 0;
-    i32 m_penY = 0;
     u16 m_indentStep = INDENT_STEP;
     u16 m_quadCount = 0;
     i16 m_faceCount = 0;
@@ -198,6 +210,7 @@ private:
     std::unique_ptr<char[]> m_store;
     PRTFont** m_fontSlots = nullptr;
     const PRTFontSet* m_fontSets = nullptr;
+    PRTCList* m_list = nullptr; // the list of the current draw
     PRTSpriteQuad m_quads[QUAD_COUNT] = {};
     std::vector<PRTPageList> m_lists;
     std::vector<PRTPageImage> m_images;

@@ -53,8 +53,6 @@ void PRTBrowserPage::Begin(i32 textSize, PRTFont** fontSlots, const PRTFontSet* 
     ClearRuns();
     Reset();
     AllocText(textSize);
-    m_penX = 0;
-    m_penY = 0;
     m_scroll = 0;
     m_lastChar = 0;
 }
