@@ -83,9 +83,11 @@ struct Corners
     bool operator==(const Corners&) const = default;
 };
 
+// Screen corners are 16-bit: above the screen's top they wrap.
 Corners Of(const PRTSpriteQuad& q)
 {
-    return {q.x0, q.y0, q.x1, q.y1};
+    return {static_cast<i16>(q.x0), static_cast<i16>(q.y0), static_cast<i16>(q.x1),
+            static_cast<i16>(q.y1)};
 }
 
 std::ostream& operator<<(std::ostream& out, const Corners& c)
@@ -351,6 +353,24 @@ TEST_F(PageLayout, ALayoutDoesNotDependOnTheOneBeforeIt)
     EXPECT_EQ(page.Images()[0].y, -24);
     Draw();
     EXPECT_EQ(page.Images()[0].y, -24);
+}
+
+TEST_F(PageLayout, EachLayoutStartsOnALineOfItsOwn)
+{
+    Parse("<img src=a.gif>A");
+    Picture(0, 40, 20);
+    // Text before the page leaves its line open, with a taller step.
+    font.m_style.size = 64;
+    i32 x = 300, y = 400;
+    font.Layout("W", x, y, nullptr);
+    for (int scroll : {0, 30, 0})
+    {
+        SCOPED_TRACE(scroll);
+        page.m_scroll = scroll;
+        Draw();
+        // The first line begins beside the picture, its pen at the picture's bottom.
+        EXPECT_EQ(Of(Glyph(font.QuadCount() - 1)), (Corners{96, 26 - scroll, 116, 58 - scroll}));
+    }
 }
 
 TEST_F(PageLayout, TheIndentOfAListEndsWithTheDraw)

@@ -148,20 +148,7 @@ TEST(HostilePages, EachPageGivesItsFactsAndTheStoreStaysSound)
          [](const Parsed& p) { EXPECT_EQ(Shown(p.page), "1 2"); }},
         {"script never closed", [] { return "shown<script>" + std::string(5000, 's'); },
          [](const Parsed& p) { EXPECT_EQ(Shown(p.page), "shown"); }},
-        {"binary noise",
-         []
-         {
-             std::string noise;
-             u32 state = 12345;
-             for (int i = 0; i < (1 << 16); ++i)
-             {
-                 state = state * 1103515245u + 12345u;
-                 const char c = static_cast<char>(state >> 24);
-                 noise += c == '\0' ? '<' : c;
-             }
-             return noise;
-         },
-         [](const Parsed&) {}},
+        {"binary noise", [] { return htmltest::Noise(12345, 1 << 16); }, [](const Parsed&) {}},
     };
     for (const HostileCase& c : cases)
     {

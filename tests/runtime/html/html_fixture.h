@@ -70,4 +70,18 @@ inline std::string Shown(const PRTBrowserPage& page)
     return out;
 }
 
+// Bytes of every value but NUL (a "<" in its place), the same for a seed on every run.
+inline std::string Noise(u32 seed, size_t size)
+{
+    std::string noise;
+    u32 state = seed;
+    for (size_t i = 0; i < size; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        const char c = static_cast<char>(state >> 24);
+        noise += c == '\0' ? '<' : c;
+    }
+    return noise;
+}
+
 } // namespace htmltest

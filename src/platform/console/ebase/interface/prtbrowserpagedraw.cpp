@@ -151,6 +151,9 @@ void PRTBrowserPage::LayOut(const PRTFontRect& rect)
     i32 penX = 0;
     i32 penY = -m_scroll;
     i32 lastAscent = 0;
+    // The page starts a line of its own, whatever text was laid out before it.
+    g_textLayout.atLineStart = 1;
+    g_textLayout.tallestStep = 0;
     const PRTFontSet& set = m_fontSets[0];
     for (PRTPageRun& run : m_runs)
     {
