@@ -12,18 +12,20 @@
 
 #include <climits>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
-// A whole file; false when it cannot be opened or read.
-bool ReadFile(const char* path, std::vector<u8>& out)
+// The longest page: its text store of twice its length must be an i32.
+constexpr i32 MAX_PAGE_BYTES = INT_MAX / 2 - 1;
+
+// A whole file of at most limit bytes; false when it cannot be opened or read, or is longer.
+bool ReadFile(const char* path, std::vector<u8>& out, i32 limit = INT_MAX)
 {
     PFile file;
     if (path == nullptr || !file.Open(path, PFile::MODE_RB))
         return false;
     const i32 size = file.Seek(0, PFile::SEEK_CODE_SIZE);
-    if (size < 0)
+    if (size < 0 || size > limit)
     {
         file.Close();
         return false;
@@ -293,10 +295,9 @@ bool PRTBrowser::LoadPageText(const PString& path)
             return false;
         text.assign(data, data + size);
     }
-    else if (!ReadFile(path.CStr(), text))
+    else if (!ReadFile(path.CStr(), text, MAX_PAGE_BYTES))
         return false;
-    // The text store takes twice the page's length.
-    if (text.size() > INT_MAX / 2 - 1)
+    if (text.size() > static_cast<size_t>(MAX_PAGE_BYTES))
         return false;
     text.push_back(0);
     const i32 length = static_cast<i32>(text.size() - 1);
