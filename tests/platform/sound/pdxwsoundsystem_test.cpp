@@ -165,13 +165,28 @@ TEST_F(SoundSystem, UserStreamPullsThroughTheCallbackInWholeBlocks)
     m_sound->SetStreamVolume(1.0f);
     const auto out = Mix(4000);
     EXPECT_EQ(g_pulls.lengths, std::vector<i32>(3, 1581));
-    EXPECT_NEAR(out[0] / 32767.0, -0.5, 0.01);        // block 0: 64
-    EXPECT_NEAR(out[1600 * 2] / 32767.0, 0.5, 0.01);  // block 1: 192
-    EXPECT_NEAR(out[3200 * 2] / 32767.0, -0.5, 0.01); // block 2
+    // Signed 8-bit samples: 64 is half up, 192 (-64) half down.
+    EXPECT_NEAR(out[0] / 32767.0, 0.5, 0.01);         // block 0: 64
+    EXPECT_NEAR(out[1600 * 2] / 32767.0, -0.5, 0.01); // block 1: 192
+    EXPECT_NEAR(out[3200 * 2] / 32767.0, 0.5, 0.01);  // block 2
     EXPECT_TRUE(m_sound->StopStream());
     EXPECT_FALSE(m_sound->CloseStream());
     EXPECT_EQ(m_sound->GetStreamLength(), 0u);
     EXPECT_FALSE(m_sound->StopStream());
+}
+
+TEST_F(SoundSystem, UserStreamMadeAgainReplacesThePlayingOne)
+{
+    g_pulls.lengths.clear();
+    ASSERT_TRUE(m_sound->CreateStream(1581, FillSteps));
+    ASSERT_TRUE(m_sound->PlayStream());
+    Mix(100);
+    ASSERT_EQ(g_pulls.lengths.size(), 1u);
+    // The new stream is not played yet: the earlier one is gone, so nothing is pulled.
+    ASSERT_TRUE(m_sound->CreateStream(1581, FillSteps));
+    Mix(4000);
+    EXPECT_EQ(g_pulls.lengths.size(), 1u);
+    EXPECT_FALSE(FSOUND_IsPlaying(14));
 }
 
 TEST_F(SoundSystem, PlayFileAtTheFileVolumeThenStopAll)

@@ -113,9 +113,14 @@ bool PDXWSoundSystem::FreeSong()
 
 bool PDXWSoundSystem::CreateStream(u32 lengthBytes, PRTStreamCallback callback)
 {
+    // A stream made again replaces the earlier one, which would otherwise keep playing and
+    // pulling through the new callback.
+    if (m_userStream)
+        FSOUND_Stream_Close(m_userStream);
+    // Signed samples: a zero byte is silence, as the callback's queue and pauses write it.
     m_userStream =
         FSOUND_Stream_Create(&PDXWSoundSystem::StreamTrampoline, static_cast<int>(lengthBytes),
-                             FSOUND_8BITS | FSOUND_MONO | FSOUND_UNSIGNED, m_mixRate, 40);
+                             FSOUND_8BITS | FSOUND_MONO | FSOUND_SIGNED, m_mixRate, 40);
     g_streamCallback = callback;
     return m_userStream != nullptr;
 }
