@@ -1,8 +1,15 @@
-// The game program's application: what the engine's main loop drives once per pass.
+// The game program's application: what the engine's main loop drives once per pass. It owns
+// the screens, the emulator host and the console's sound path, and runs the state machine.
 #pragma once
 
+#include "emulate2600.h"
+#include "prtprimitivebatcher.h"
 #include "ptypes.h"
+#include "settingsreaders.h"
 #include "system/pdxwapplication.h"
+#include "visualizations.h"
+
+#include <atomic>
 
 class PRTInputManager;
 class PRTViewport;
@@ -17,11 +24,23 @@ enum FrontEndState : i32
     FRONTEND_PLAYING = 4
 };
 
+// Dialogue flags.
+enum FrontEndFlag : u32
+{
+    FLAG_GAME_QUESTION_PAUSE = 0x2,
+    FLAG_UNLOCK_MESSAGE = 0x40,
+    FLAG_QUIT_QUESTION = 0x1000,
+    FLAG_QUIT_AFTER_SAVE = 0x2000,
+    FLAG_GAME_QUESTION = 0x8000,
+    FLAG_LEAVE_GAME = 0x10000,
+    FLAG_SWALLOW_INPUT = 0x20000,
+};
+
 class FrontEndApp : public PDXWApplication
 {
 public:
-    FrontEndApp() = default;
-    ~FrontEndApp() override = default;
+    FrontEndApp();
+    ~FrontEndApp() override;
 
     // Creates viewport 0 at the configured video mode.
     bool CreateDisplay() override;
@@ -31,15 +50,52 @@ public:
     bool IsReady() override { return true; }
     bool Shutdown() override { return true; }
 
-    i32 GetState() const { return m_state; }
+    // Starts the selected cartridge on the mode (the current one when null, CLASSIC when there
+    // is none) and enters Playing; false, changing nothing, when there is no image to run.
+    bool StartCartridge(i32 cartridge, Visualization* mode);
+
+    // The console's sound path.
+    void OpenEmulatorAudio();
+    // count samples (at most one frame) of the running console; zeros while none plays.
+    void MixEmulatorAudio(u8* buffer, i32 count);
+    // One frame onto the queue.
+    void PumpEmulatorAudio();
+    // Stops the stream before its queue goes.
+    void CloseEmulatorAudio();
+
+    i32 GetState() const { return m_state.load(); }
+    u32 GetFlags() const { return m_flags.load(); }
+    // What the stream callback reads from the sound library's thread.
+    bool IsPlayingUnpaused() const
+    {
+        return m_state.load() == FRONTEND_PLAYING &&
+               (m_flags.load() & (FLAG_GAME_QUESTION_PAUSE | FLAG_UNLOCK_MESSAGE)) == 0;
+    }
+    u32 GetPublishedFrame() const { return m_publishedFrame.load(); }
+
+    EmulatorFront& Emulator() { return m_emulator; }
+    Visualization* GetGameplayMode() const { return m_gameplayMode; }
+    const PRTSpriteQuad& GetPictureQuad() const { return m_pictureQuad; }
+    const StationRecord* GetStations() const { return m_stations; }
 
 private:
-    i32 m_state = FRONTEND_QUIT;
-    u32 m_flags = 0;
+    void UpdateVideoTarget();
+
+    std::atomic<i32> m_state{FRONTEND_QUIT};
+    std::atomic<u32> m_flags{0};
+    std::atomic<u32> m_publishedFrame{0};
     u32 m_overlayFlags = 0;
     u32 m_viewportIndex = 0;
     PRTInputManager* m_input = nullptr;
     PRTViewport* m_viewport = nullptr;
+    i32 m_screenRect[4] = {};
+    PRTSpriteQuad m_pictureQuad = {};
+    u8 m_pictureAlpha = 255;
+    Visualization* m_gameplayMode = nullptr;
+    // The mode a game starts on when the room offers none.
+    Visualization m_classic;
+    StationRecord m_stations[STATION_COUNT];
+    EmulatorFront m_emulator;
 };
 
 // The one application, or null when it cannot be allocated; also stored in g_frontEndApp.
