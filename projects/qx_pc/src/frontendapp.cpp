@@ -6,6 +6,7 @@
 #include "prtenginecore.h"
 #include "prtrenderdevice.h"
 #include "prtviewport.h"
+#include "romps2.h"
 
 #include <new>
 
@@ -71,6 +72,20 @@ bool FrontEndApp::StartCartridge(i32, Visualization* mode)
     m_flags = 0;
     m_state = FRONTEND_PLAYING;
     return true;
+}
+
+void FrontEndApp::SelectCartridge(i32 cartridge)
+{
+    // Selected first: a select that finds no package keeps the previous one, whose image must
+    // not be taken for this cartridge's.
+    g_romPackageCache.Select(cartridge);
+    const bool found =
+        g_romPackageCache.GetCartridge() == cartridge && g_romPackageCache.ReadRom(cartridge, 0);
+    i32 visSize = 0;
+    const char* vis = found ? g_romPackageCache.ReadVis(&visSize) : nullptr;
+    m_emulator.SetRom(cartridge, found ? g_romPackageCache.GetRomData() : nullptr,
+                      found ? g_romPackageCache.GetRomSize() : 0, vis,
+                      vis ? static_cast<u32>(visSize) : 0);
 }
 
 void FrontEndApp::UpdateVideoTarget()

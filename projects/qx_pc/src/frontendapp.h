@@ -53,6 +53,9 @@ public:
     // Starts the selected cartridge on the mode (the current one when null, CLASSIC when there
     // is none) and enters Playing; false, changing nothing, when there is no image to run.
     bool StartCartridge(i32 cartridge, Visualization* mode);
+    // Makes the cartridge's package current and hands its image and settings text to the
+    // emulator host; a cartridge without a package gets no image, so it cannot be started.
+    void SelectCartridge(i32 cartridge);
 
     // The console's sound path.
     void OpenEmulatorAudio();
