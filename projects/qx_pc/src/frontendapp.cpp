@@ -1,16 +1,33 @@
 // The game program's application.
 #include "frontendapp.h"
 
+#include "inputactions.h"
+#include "introscreen.h"
+#include "loaderscreen.h"
 #include "pmatrix.h"
 #include "prtclist.h"
 #include "prtenginecore.h"
+#include "prtfont.h"
+#include "prtinputmanager.h"
+#include "prtmessagebox.h"
+#include "prtoverlaymgr.h"
 #include "prtrenderdevice.h"
+#include "prtsoundsystem.h"
 #include "prtviewport.h"
 #include "romps2.h"
+#include "system/pdxwinputmanager.h"
+#include "textureload.h"
 
+#include <cstdio>
 #include <new>
 
 FrontEndApp* g_frontEndApp = nullptr;
+
+namespace
+{
+constexpr f32 kOverlayStep = 1.0f / 60.0f;
+constexpr const char* kSettingsFile = "./qxpc.ini";
+} // namespace
 
 FrontEndApp* CreateFrontEndApp()
 {
@@ -22,9 +39,34 @@ FrontEndApp::FrontEndApp() = default;
 
 FrontEndApp::~FrontEndApp()
 {
+    g_namedTextures.ReleaseCartridgeArt();
     CloseEmulatorAudio();
+    delete m_loader;
+    delete m_room;
+    delete m_intro;
+    delete m_messageBox;
+    delete m_menuFont;
+    delete m_overlays;
+    g_romPackageCache.Close();
+    g_namedTextures.ReleaseAll();
+    if (g_widgetStyle.defaultFont == m_windowFont)
+        g_widgetStyle.defaultFont = nullptr;
+    delete m_windowFont;
     if (g_frontEndApp == this)
         g_frontEndApp = nullptr;
+}
+
+const char* FrontEndApp::ItemOverlay(i32 item)
+{
+    static const char* const kItems[] = {"TheTeam",      "CheckHS",      "SelectGame", "StartGame",
+                                         "GameplayMode", "SoundOptions", "ViewPatches"};
+    return item >= 0 && item < 7 ? kItems[item] : nullptr;
+}
+
+void FrontEndApp::StartOverlay(const char* overlay, const char* anim)
+{
+    if (m_overlays && overlay)
+        m_overlays->StartAnim(overlay, anim);
 }
 
 bool FrontEndApp::CreateDisplay()
@@ -51,11 +93,110 @@ bool FrontEndApp::Init()
     m_state = FRONTEND_QUIT;
     m_flags = 0;
     m_pictureAlpha = 255;
-    m_input = g_engineCore->GetInput();
+    m_input = g_engineCore ? g_engineCore->GetInput() : nullptr;
+    ReadControllerSettings();
+    g_textLayout.batchSize = 500;
+    g_romPackageCache.Reset();
     OpenEmulatorAudio();
+    LoadMenuAssets();
+    ReadRadioSettings();
+    m_windowFont = ReadWindowStyle();
+    m_loader = CreateScreen(1);
+    if (m_loader)
+    {
+        m_loader->SetInput(m_input);
+        m_loader->SetDevice(m_viewport);
+        m_loader->SetFont(m_menuFont);
+        m_loader->Init(0);
+    }
     m_state = FRONTEND_LOADER;
-    g_engineCore->SetFrameLimit(true, 1.0f / 60.0f);
+    if (g_engineCore)
+        g_engineCore->SetFrameLimit(true, 1.0f / 60.0f);
     return true;
+}
+
+void FrontEndApp::ReadControllerSettings()
+{
+    auto* input = dynamic_cast<PDXWInputManager*>(m_input);
+    if (!input)
+        return;
+    PDXWActionFormat format;
+    FillActionFormat(&format);
+    input->SetActionMap(format);
+    input->m_leftMask = INPUT_LEFT;
+    input->m_rightMask = INPUT_RIGHT;
+    input->m_upMask = INPUT_UP;
+    input->m_downMask = INPUT_DOWN;
+    const DeviceChoice choice = ChooseDevices(ReadControllerIni(kSettingsFile), *input);
+    m_emulator.m_playerOneDevice = choice.playerOne;
+    m_emulator.m_playerTwoDevice = choice.playerTwo;
+    m_emulator.m_paddleDevice = choice.paddle;
+    m_emulator.m_autocenter = choice.autocenter ? 1 : 0;
+}
+
+void FrontEndApp::ReadRadioSettings()
+{
+    const u32 timeout = ::ReadRadioSettings(m_stations, kSettingsFile);
+    if (g_soundSystem)
+        g_soundSystem->SetNetTimeout(timeout);
+}
+
+void FrontEndApp::LoadMenuAssets()
+{
+    m_overlays = new (std::nothrow) PRTOverlayMgr;
+    if (m_overlays)
+    {
+        m_overlays->Init(20, 20);
+        m_overlays->Load("/qx/data/menu.ovl");
+    }
+    m_overlayFlags = 0;
+    m_menuFont = g_engineCore ? g_engineCore->CreateFont() : nullptr;
+    if (m_menuFont)
+    {
+        m_menuFont->Load(0, "/qx/fonts/ocr.rtf", 2048);
+        m_menuFont->m_style.size = 20;
+        m_menuFont->m_style.red = 253;
+        m_menuFont->m_style.green = 190;
+        m_menuFont->m_style.blue = 0;
+    }
+    g_namedTextures.LoadCartridgeArt("/qx/assets/artp.ls1");
+}
+
+ScreenBase* FrontEndApp::CreateScreen(i32 kind)
+{
+    switch (kind)
+    {
+    case 1:
+        return new (std::nothrow) LoaderScreen;
+    case 2:
+        return new (std::nothrow) IntroScreen;
+    default:
+        return nullptr;
+    }
+}
+
+void FrontEndApp::CreateMenuScreens()
+{
+    auto* intro = static_cast<IntroScreen*>(CreateScreen(2));
+    m_intro = intro;
+    if (intro)
+    {
+        intro->SetFont(m_menuFont);
+        intro->SetOverlays(m_overlays);
+        intro->SetDevice(m_viewport);
+        intro->Init(0);
+    }
+}
+
+void FrontEndApp::OnLoaderDone()
+{
+    CreateMenuScreens();
+    char* text = nullptr;
+    u32 size = 0;
+    if (auto* loader = static_cast<LoaderScreen*>(m_loader))
+        loader->GetPropertiesText(&text, &size);
+    m_emulator.LoadPropertiesFromMemory(text, size);
+    m_previousFocusedItem = m_focusedItem;
 }
 
 bool FrontEndApp::StartCartridge(i32, Visualization* mode)
@@ -88,6 +229,128 @@ void FrontEndApp::SelectCartridge(i32 cartridge)
                       vis ? static_cast<u32>(visSize) : 0);
 }
 
+bool FrontEndApp::IsInputBlocked()
+{
+    if (m_flags & FLAG_SWALLOW_INPUT)
+    {
+        m_flags &= ~FLAG_SWALLOW_INPUT;
+        return true;
+    }
+    return (m_overlayFlags & OVERLAY_HELP_SHOWN) || (m_flags & FLAG_QUIT_QUESTION);
+}
+
+void FrontEndApp::ShowUnlockMessage(const char* text)
+{
+    delete m_messageBox;
+    m_messageBox = new (std::nothrow) PRTMessageBox;
+    if (!m_messageBox)
+        return;
+    m_messageBox->SetText(text, 1);
+    m_messageBox->Create(text, 400, 0, nullptr);
+}
+
+void FrontEndApp::CloseUnlockMessage()
+{
+    delete m_messageBox;
+    m_messageBox = nullptr;
+}
+
+void FrontEndApp::HandleOverlayInput()
+{
+    if (!m_roomEntered)
+        return;
+    const u32 pressed = m_input ? m_input->GetPressed(0) : 0;
+    const bool playing = m_state == FRONTEND_PLAYING;
+    const bool helpShown = (m_overlayFlags & OVERLAY_HELP_SHOWN) != 0;
+    const bool question = (m_flags & (FLAG_QUIT_QUESTION | FLAG_QUIT_AFTER_SAVE)) != 0;
+
+    if (m_flags & FLAG_QUIT_QUESTION)
+    {
+        if (m_flags & FLAG_QUIT_AFTER_SAVE)
+        {
+            m_flags &= ~FLAG_QUIT_AFTER_SAVE;
+            StartOverlay("QuitMessage", "ComeIn");
+        }
+        else if (pressed & INPUT_YES)
+        {
+            m_state = FRONTEND_QUIT;
+        }
+        else if (pressed & INPUT_NO)
+        {
+            m_flags &= ~FLAG_QUIT_QUESTION;
+            StartOverlay("QuitMessage", "GoOut");
+        }
+    }
+    if ((pressed & INPUT_QUIT) && !helpShown && !(m_flags & FLAG_QUIT_QUESTION) && !playing)
+    {
+        StartOverlay("QuitMessage", "ComeIn");
+        m_flags |= FLAG_QUIT_QUESTION;
+    }
+    if ((pressed & INPUT_BACK) && playing && !(m_flags & (FLAG_GAME_QUESTION | FLAG_LEAVE_GAME)) &&
+        !helpShown)
+    {
+        m_flags |= FLAG_GAME_QUESTION_PAUSE;
+        m_emulator.Pause();
+        // The unlock message goes with its pause: No to the question must resume the game.
+        CloseUnlockMessage();
+        m_flags &= ~FLAG_UNLOCK_MESSAGE;
+        StartOverlay("QuitMessage", "ComeIn");
+        m_flags |= FLAG_GAME_QUESTION;
+    }
+    if (m_flags & FLAG_LEAVE_GAME)
+    {
+        if (g_soundSystem)
+            g_soundSystem->StopStream();
+        m_state = FRONTEND_ROOM;
+        m_flags &= ~FLAG_LEAVE_GAME;
+        StartOverlay("QuitMessage", "GoOut");
+        StartOverlay(ItemOverlay(m_focusedItem), "ComeIn");
+        StartOverlay("ItemHelp", "ComeIn");
+    }
+    if (m_flags & FLAG_GAME_QUESTION)
+    {
+        if (pressed & INPUT_YES)
+        {
+            m_flags &= ~FLAG_GAME_QUESTION;
+            m_flags |= FLAG_LEAVE_GAME;
+        }
+        else if (pressed & INPUT_NO)
+        {
+            StartOverlay("QuitMessage", "GoOut");
+            m_flags &= ~(FLAG_GAME_QUESTION | FLAG_GAME_QUESTION_PAUSE);
+            m_emulator.Resume();
+        }
+    }
+    if ((pressed & INPUT_BACK) && helpShown)
+    {
+        const bool inGame = m_state == FRONTEND_PLAYING;
+        if ((m_overlayFlags & OVERLAY_HELP_SHOWN) && (!inGame || !(m_flags & FLAG_GAME_QUESTION)))
+        {
+            StartOverlay(inGame ? "GameHelp" : "MainHelp", "GoOut");
+            m_overlayFlags &= ~OVERLAY_HELP_SHOWN;
+            m_flags |= FLAG_SWALLOW_INPUT;
+        }
+    }
+    if ((pressed & INPUT_HELP) && !question)
+    {
+        const bool inGame = m_state == FRONTEND_PLAYING;
+        if (!inGame || !(m_flags & FLAG_GAME_QUESTION))
+        {
+            const bool show = !(m_overlayFlags & OVERLAY_HELP_SHOWN);
+            StartOverlay(inGame ? "GameHelp" : "MainHelp", show ? "ComeIn" : "GoOut");
+            m_overlayFlags ^= OVERLAY_HELP_SHOWN;
+        }
+    }
+    if (pressed & INPUT_GAME_SELECT)
+        CloseUnlockMessage(); // the game stays paused until Yes
+    if ((m_flags & FLAG_UNLOCK_MESSAGE) && m_state == FRONTEND_PLAYING && (pressed & INPUT_YES))
+    {
+        CloseUnlockMessage();
+        m_flags &= ~FLAG_UNLOCK_MESSAGE;
+        m_emulator.Resume();
+    }
+}
+
 void FrontEndApp::UpdateVideoTarget()
 {
     const i32* window = m_emulator.GetDisplayWindow();
@@ -107,37 +370,111 @@ bool FrontEndApp::Update()
 {
     if (g_engineCore)
         m_publishedFrame = g_engineCore->GetFrameCount();
+    HandleOverlayInput();
     UpdateVideoTarget();
     PRTCList* list = m_viewport ? m_viewport->GetCurrentList() : nullptr;
-    const bool playing = m_state == FRONTEND_PLAYING;
     if (list)
-        list->RenderState(0, playing ? 1 : 0, RTCL_STATE_VIEW_SCALE);
-    if (!playing && m_gameplayMode)
+        list->RenderState(0, m_state == FRONTEND_PLAYING ? 1 : 0, RTCL_STATE_VIEW_SCALE);
+    if (m_state != FRONTEND_PLAYING && m_gameplayMode)
     {
         m_gameplayMode->Release();
         m_gameplayMode = nullptr;
     }
 
+    if (m_state == FRONTEND_ROOM && !(m_overlayFlags & OVERLAY_MAIN_INPUT_IN))
+    {
+        StartOverlay("MainInput", "TransIn");
+        m_overlayFlags |= OVERLAY_MAIN_INPUT_IN;
+    }
+    else if (m_state == FRONTEND_PLAYING && (m_overlayFlags & OVERLAY_MAIN_INPUT_IN))
+    {
+        StartOverlay("MainInput", "TransOut");
+        StartOverlay(ItemOverlay(m_focusedItem), "GoOut");
+        m_overlayFlags &= ~OVERLAY_MAIN_INPUT_IN;
+    }
+    if (m_focusedItem != m_previousFocusedItem)
+    {
+        StartOverlay(ItemOverlay(m_focusedItem), "ComeIn");
+        StartOverlay(ItemOverlay(m_previousFocusedItem), "GoOut");
+        m_previousFocusedItem = m_focusedItem;
+    }
+
     switch (m_state.load())
     {
     case FRONTEND_QUIT:
-        g_engineCore->SetFrameLimit(false, 0.0f);
+        if (g_engineCore)
+            g_engineCore->SetFrameLimit(false, 0.0f);
         PostQuit();
         break;
-    case FRONTEND_PLAYING:
-        if (m_gameplayMode)
+    case FRONTEND_LOADER:
+        if (m_loader)
         {
-            if ((m_flags & (FLAG_GAME_QUESTION_PAUSE | FLAG_UNLOCK_MESSAGE)) == 0)
-            {
-                m_emulator.Update(m_input);
-                PumpEmulatorAudio();
-            }
-            m_gameplayMode->UpdateTimer();
-            m_gameplayMode->Render(&m_pictureQuad, list, m_viewport);
+            m_state = m_loader->Update();
+            m_loader->Render(m_viewport);
         }
+        if (m_state != FRONTEND_LOADER)
+            OnLoaderDone();
+        break;
+    case FRONTEND_INTRO:
+    {
+        const i32 next = m_intro ? m_intro->Update() : FRONTEND_ROOM;
+        m_state = next;
+        if (m_intro)
+            m_intro->Render(m_viewport);
+        if (next == FRONTEND_ROOM)
+        {
+            StartOverlay(ItemOverlay(m_focusedItem), "ComeIn");
+            StartOverlay("MainInput", "TransIn");
+            m_overlayFlags |= OVERLAY_MAIN_INPUT_IN;
+            m_roomEntered = 1;
+        }
+        break;
+    }
+    case FRONTEND_ROOM:
+        if (m_room)
+        {
+            m_state = m_room->Update();
+            m_room->Render(m_viewport);
+            if (m_state == FRONTEND_PLAYING && (m_overlayFlags & OVERLAY_HELP_SHOWN))
+            {
+                StartOverlay("MainHelp", "GoOut");
+                m_overlayFlags &= ~OVERLAY_HELP_SHOWN;
+            }
+        }
+        break;
+    case FRONTEND_PLAYING:
+        if (!m_gameplayMode)
+            break;
+        if (!(m_flags & (FLAG_GAME_QUESTION_PAUSE | FLAG_UNLOCK_MESSAGE)))
+        {
+            if (const char* award = m_emulator.Update(m_input))
+            {
+                char text[512];
+                std::snprintf(text, sizeof text, "You Have Unlocked The %s Press \"Y\" to resume.",
+                              award);
+                ShowUnlockMessage(text);
+                m_flags |= FLAG_UNLOCK_MESSAGE;
+                m_emulator.Pause();
+            }
+            PumpEmulatorAudio();
+        }
+        m_gameplayMode->UpdateTimer();
+        m_gameplayMode->Render(&m_pictureQuad, list, m_viewport);
         break;
     default:
         break;
+    }
+
+    if (m_messageBox)
+    {
+        m_messageBox->DrawOnScreen(m_viewport);
+        if (m_windowFont)
+            m_windowFont->Flush(m_viewport, 0, true);
+    }
+    if (m_overlays)
+    {
+        m_overlays->Update(kOverlayStep);
+        m_overlays->Render(m_viewport);
     }
     return m_state != FRONTEND_QUIT;
 }

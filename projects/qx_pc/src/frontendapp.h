@@ -1,5 +1,6 @@
 // The game program's application: what the engine's main loop drives once per pass. It owns
-// the screens, the emulator host and the console's sound path, and runs the state machine.
+// the screens, the menu overlays, the fonts, the unlock message, the emulator host and the
+// console's sound path, and runs the state machine and the dialogues above every screen.
 #pragma once
 
 #include "emulate2600.h"
@@ -11,8 +12,12 @@
 
 #include <atomic>
 
+class PRTFont;
 class PRTInputManager;
+class PRTMessageBox;
+class PRTOverlayMgr;
 class PRTViewport;
+class ScreenBase;
 
 // The application's state values; each screen's update returns the next one.
 enum FrontEndState : i32
@@ -36,6 +41,13 @@ enum FrontEndFlag : u32
     FLAG_SWALLOW_INPUT = 0x20000,
 };
 
+// Overlay flags.
+enum FrontEndOverlayFlag : u32
+{
+    OVERLAY_HELP_SHOWN = 0x400,
+    OVERLAY_MAIN_INPUT_IN = 0x800,
+};
+
 class FrontEndApp : public PDXWApplication
 {
 public:
@@ -44,6 +56,7 @@ public:
 
     // Creates viewport 0 at the configured video mode.
     bool CreateDisplay() override;
+    // One-time set-up; a missing file leaves its item out.
     bool Init() override;
     // One pass; true unless the state is Quit.
     bool Update() override;
@@ -56,6 +69,12 @@ public:
     // Makes the cartridge's package current and hands its image and settings text to the
     // emulator host; a cartridge without a package gets no image, so it cannot be started.
     void SelectCartridge(i32 cartridge);
+    // Whether the room should ignore this pass's input; a swallowed pass answers once.
+    bool IsInputBlocked();
+    void ShowUnlockMessage(const char* text);
+    void CloseUnlockMessage();
+    // 1 loader, 2 intro; null for any other kind.
+    ScreenBase* CreateScreen(i32 kind);
 
     // The console's sound path.
     void OpenEmulatorAudio();
@@ -68,6 +87,7 @@ public:
 
     i32 GetState() const { return m_state.load(); }
     u32 GetFlags() const { return m_flags.load(); }
+    u32 GetOverlayFlags() const { return m_overlayFlags; }
     // What the stream callback reads from the sound library's thread.
     bool IsPlayingUnpaused() const
     {
@@ -80,21 +100,46 @@ public:
     Visualization* GetGameplayMode() const { return m_gameplayMode; }
     const PRTSpriteQuad& GetPictureQuad() const { return m_pictureQuad; }
     const StationRecord* GetStations() const { return m_stations; }
+    PRTOverlayMgr* GetOverlays() const { return m_overlays; }
+    PRTMessageBox* GetMessageBox() const { return m_messageBox; }
+    PRTFont* GetMenuFont() const { return m_menuFont; }
+    PRTFont* GetWindowFont() const { return m_windowFont; }
+    ScreenBase* GetIntroScreen() const { return m_intro; }
+    bool IsRoomEntered() const { return m_roomEntered != 0; }
 
 private:
+    void ReadControllerSettings();
+    void ReadRadioSettings();
+    void LoadMenuAssets();
+    void CreateMenuScreens();
+    void OnLoaderDone();
+    void HandleOverlayInput();
     void UpdateVideoTarget();
+    void StartOverlay(const char* overlay, const char* anim);
+    // The overlay of a room item, null for none.
+    static const char* ItemOverlay(i32 item);
 
     std::atomic<i32> m_state{FRONTEND_QUIT};
     std::atomic<u32> m_flags{0};
     std::atomic<u32> m_publishedFrame{0};
     u32 m_overlayFlags = 0;
     u32 m_viewportIndex = 0;
+    ScreenBase* m_loader = nullptr;
+    ScreenBase* m_intro = nullptr;
+    ScreenBase* m_room = nullptr;
+    PRTOverlayMgr* m_overlays = nullptr;
+    i32 m_focusedItem = -1;
+    i32 m_previousFocusedItem = -1;
     PRTInputManager* m_input = nullptr;
     PRTViewport* m_viewport = nullptr;
+    PRTFont* m_menuFont = nullptr;
+    PRTFont* m_windowFont = nullptr;
     i32 m_screenRect[4] = {};
     PRTSpriteQuad m_pictureQuad = {};
     u8 m_pictureAlpha = 255;
     Visualization* m_gameplayMode = nullptr;
+    PRTMessageBox* m_messageBox = nullptr;
+    u8 m_roomEntered = 0;
     // The mode a game starts on when the room offers none.
     Visualization m_classic;
     StationRecord m_stations[STATION_COUNT];

@@ -2,6 +2,9 @@
 #include "settingsreaders.h"
 
 #include "pconfigfile.h"
+#include "prtenginecore.h"
+#include "prtfont.h"
+#include "prtwidget.h"
 #include "system/pdxwinputmanager.h"
 #include "system/pdxwprofile.h"
 
@@ -117,4 +120,64 @@ u32 ReadRadioSettings(StationRecord (&stations)[STATION_COUNT], const char* file
         PDXWGetProfileString("radio", key, fallback, row.path, StationRecord::PATH_SIZE, fileName);
     }
     return PDXWGetProfileInt("radio", "timeout", 20000, fileName);
+}
+
+namespace
+{
+// The section's colour keys into out, count bytes of r, g, b, a; a missing key gives fallback.
+void ReadColour(const PConfigFile& file, u32 section, u8* out, u32 count, const u8* fallback)
+{
+    const char* const keys[] = {"r", "g", "b", "a"};
+    for (u32 i = 0; i < count; ++i)
+    {
+        PString value;
+        out[i] = file.GetValue(section, keys[i], value)
+                     ? static_cast<u8>(DecimalValue(value.CStr()))
+                     : fallback[i];
+    }
+}
+} // namespace
+
+PRTFont* ReadWindowStyle()
+{
+    PRTFont* font = g_engineCore ? g_engineCore->CreateFont() : nullptr;
+    PConfigFile file;
+    if (file.Load("/qx/data/wincfg.ini", "#", "= \t\r\n"))
+    {
+        PRTWidgetStyle& style = g_widgetStyle;
+        u32 section = 0;
+        static const u8 kWindow[4] = {128, 128, 128, 128};
+        static const u8 kFrame[4] = {64, 64, 64, 128};
+        static const u8 kText[3] = {0, 0, 0};
+        if (file.FindSection("WINDOW_COLOR", &section))
+            ReadColour(file, section, style.windowColour, 4, kWindow);
+        if (file.FindSection("BORDER", &section))
+        {
+            ReadColour(file, section, style.frameColour, 4, kFrame);
+            PString width;
+            if (file.GetValue(section, "width", width))
+                style.frameWidth = DecimalValue(width.CStr());
+        }
+        if (file.FindSection("TEXT_COLOR", &section))
+            ReadColour(file, section, style.textColour, 3, kText);
+        if (file.FindSection("SELECT_COLOR", &section))
+            ReadColour(file, section, style.selectColour, 3, kText);
+        if (file.FindSection("DISABLED_COLOR", &section))
+            ReadColour(file, section, style.disabledColour, 3, kText);
+        PString path;
+        if (font && file.FindSection("FONTS", &section) &&
+            file.GetValue(section, "defaultFont", path))
+        {
+            // A font that does not load stays out of the style: the widgets then draw no text.
+            if (font->Load(0, path, 2048))
+            {
+                font->m_style.size = 20;
+                font->m_colourShift = 1;
+                style.defaultFont = font;
+            }
+        }
+    }
+    g_widgetStyle.screenWidth = 640;
+    g_widgetStyle.screenHeight = 480;
+    return font;
 }

@@ -6,6 +6,7 @@
 #include "ptypes.h"
 
 class PDXWInputManager;
+class PRTFont;
 
 // [videomode]; a missing file, section or key keeps these defaults.
 struct VideoSettings
@@ -62,6 +63,11 @@ inline constexpr u32 STATION_COUNT = 7;
 // [radio]: station1 to station7 into the rows (default ".\qx\station<n>.pls"); gives the net
 // time-out in milliseconds.
 u32 ReadRadioSettings(StationRecord (&stations)[STATION_COUNT], const char* fileName);
+
+// The widgets' style from "/qx/data/wincfg.ini" (built-in values for what it does not set).
+// Gives the window font made for it, owned by the caller: loaded and the widgets' default font
+// when the file names one, else unloaded; null only when no font can be made.
+PRTFont* ReadWindowStyle();
 
 // Text as the settings readers take a number: its leading decimal value, 0 when it has none.
 i32 DecimalValue(const char* text);

@@ -1,0 +1,385 @@
+// The game from start-up to a cartridge playing in the window and back, through the engine's
+// real start-up and main loop, SDL events, the Direct3D layer and the sound library.
+#include "FrameSource.h"
+#include "Machine.h"
+#include "frontendapp.h"
+#include "inputactions.h"
+#include "prtenginecore.h"
+#include "prtrenderdevice.h"
+#include "prtsoundsystem.h"
+#include "system/pdxviewport.h"
+#include "system/pdxwenginecore.h"
+
+#include <d3d8/d3d8gl.h>
+
+#include "../fixtures/frontend_data.h"
+#include "../fixtures/frontend_fakes.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The engine's millisecond clock: real time, plus what the test fast-forwards. While the
+// fast-forward is on, every reading moves the clock on by a millisecond, so the frame limiter
+// and the frame time see 1/60 s passes without waiting for them.
+std::atomic<u32> g_offset{0};
+std::atomic<bool> g_fastForward{false};
+
+u32 TestClock()
+{
+    if (g_fastForward)
+        g_offset += 1;
+    return SDL_GetTicks() + g_offset;
+}
+
+void TestSleep(u32 milliseconds)
+{
+    if (g_fastForward)
+        g_offset += milliseconds;
+    else
+        SDL_Delay(milliseconds);
+}
+
+// A key goes down in one pass and up in the next (within one poll it would not count).
+void Key(SDL_Scancode code, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+}
+
+// Closing the window: the way out when the script is stuck.
+void CloseWindow()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// The application with a script that runs at the start of every pass.
+class ScriptedApp : public FrontEndApp
+{
+public:
+    std::function<bool(ScriptedApp&)> script;
+    int passes = 0;
+
+    bool Update() override
+    {
+        ++passes;
+        if (script && !script(*this))
+            script = nullptr;
+        return FrontEndApp::Update();
+    }
+};
+
+ScriptedApp* g_app = nullptr;
+
+PRTApplication* MakeScriptedApp()
+{
+    g_app = new ScriptedApp;
+    g_frontEndApp = g_app;
+    return g_app;
+}
+
+// The back buffer as RGBA rows from the top.
+std::vector<u8> ReadWindow()
+{
+    auto* viewport = dynamic_cast<PDXViewport*>(g_renderDevice->GetViewport(0));
+    std::vector<u8> rgba;
+    UINT w = 0, h = 0;
+    if (!viewport || !compat::d3d8::ReadBackBuffer(viewport->GetDevice(), rgba, w, h) || w != 640 ||
+        h != 480)
+        return {};
+    return rgba;
+}
+
+// A colour channel after the A1R5G5B5 game texture: its top five bits, widened again.
+int FiveBits(u32 channel)
+{
+    const u32 v = channel >> 3;
+    return static_cast<int>((v << 3) | (v >> 2));
+}
+
+class Playthrough : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", m_audio.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "5", 1);
+        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
+        WritePackage("qx/rpf1/c04.rpf", "sound");
+        WritePackage("qx/rpf1/c05.rpf", "playfield");
+        for (const char* maker : {"make-fonts", "make-ui"})
+        {
+            const std::string tool = std::string(QX_BINARY_DIR) + "/tools/datagen/" + maker;
+            if (std::filesystem::exists(tool))
+            {
+                ASSERT_EQ(std::system((tool + " " + m_dir.path()).c_str()), 0) << tool;
+            }
+        }
+        PDXWSetApplicationMaker(MakeScriptedApp);
+    }
+
+    void TearDown() override
+    {
+        PDXWSetApplicationMaker(nullptr);
+        g_fastForward = false;
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    void WritePackage(const std::string& path, const char* rom)
+    {
+        ASSERT_TRUE(m_dir.MakeDir("qx/rpf1"));
+        ASSERT_TRUE(fetest::WriteBytes(
+            m_dir / path, frest::BuildPackage({{"rom.bin", fetest::TestRom(rom)}}, 0)));
+    }
+
+    qxtest::TempDir m_dir;
+    qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
+    std::string m_audio = m_dir / "audio.raw";
+    char m_token = 0;
+};
+
+// Every texel of the display window, at the centre of its screen cells, shows its frame
+// byte's palette colour.
+void ExpectPictureMatchesTheFrame(FrontEndApp& app)
+{
+    const std::vector<u8> rgba = ReadWindow();
+    ASSERT_FALSE(rgba.empty());
+    FrameSource* frames = app.Emulator().GetConsole()->frameSource;
+    const u8* frame = frames->CurrentFrame();
+    const u32* palette = frames->Palette();
+    const u32 width = frames->Width();
+    const i32* w = app.Emulator().GetDisplayWindow();
+    const PRTSpriteQuad& q = app.GetPictureQuad();
+    EXPECT_EQ(std::vector<int>({q.x0, q.y0, q.x1, q.y1}), std::vector<int>({16, 16, 624, 450}));
+    const double sx = (q.x1 - q.x0) / double(w[2] - w[0]);
+    const double sy = (q.y1 - q.y0) / double(w[3] - w[1]);
+    int wrong = 0, checked = 0;
+    std::vector<u32> colours;
+    for (i32 v = w[1]; v < w[3]; v += 3)
+    {
+        for (i32 u = w[0]; u < w[2]; u += 5)
+        {
+            const int x = static_cast<int>(q.x0 + (u - w[0] + 0.5) * sx);
+            const int y = static_cast<int>(q.y0 + (v - w[1] + 0.5) * sy);
+            const u32 c = palette[frame[v * width + u]];
+            const u8* p = &rgba[(static_cast<size_t>(y) * 640 + x) * 4];
+            const int expected[3] = {FiveBits(c >> 16 & 0xFF), FiveBits(c >> 8 & 0xFF),
+                                     FiveBits(c & 0xFF)};
+            ++checked;
+            if (std::abs(p[0] - expected[0]) > 8 || std::abs(p[1] - expected[1]) > 8 ||
+                std::abs(p[2] - expected[2]) > 8)
+            {
+                if (++wrong < 5)
+                    ADD_FAILURE() << "texel " << u << "," << v << " at " << x << "," << y << ": "
+                                  << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " for "
+                                  << std::hex << c;
+            }
+            if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                colours.push_back(c);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << checked;
+    EXPECT_GE(colours.size(), 4u) << "the picture has its bands";
+    // Outside the screen rectangle only the clear colour.
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{630, 470}, std::pair{320, 460}})
+    {
+        const u8* p = &rgba[(static_cast<size_t>(y) * 640 + x) * 4];
+        EXPECT_EQ(p[0] + p[1] + p[2], 0) << x << "," << y;
+    }
+}
+
+TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
+{
+    enum Phase
+    {
+        BOOT,
+        PICTURE,
+        PICTURE_LEAVE,
+        SOUND,
+        SOUND_LEAVE,
+        AFTER,
+        QUIT,
+        STUCK,
+    };
+    Phase phase = BOOT;
+    int phasePass = 0;
+    std::vector<i32> states;
+    uintmax_t playingFrom = 0, leftAt = 0;
+    bool pictureChecked = false;
+    auto audioBytes = [this]
+    {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(m_audio, ec);
+        return ec ? 0 : size;
+    };
+    auto next = [&](Phase p)
+    {
+        phase = p;
+        phasePass = 0;
+    };
+    auto start = [&](ScriptedApp& app, i32 cartridge)
+    {
+        // What the room does when a cartridge starts.
+        app.SelectCartridge(cartridge);
+        EXPECT_TRUE(app.StartCartridge(cartridge, nullptr));
+        g_soundSystem->PlayStream();
+    };
+    // The in-game question: Escape, then Y; the pass after the answer is back in the room.
+    auto leave = [&](ScriptedApp& app, Phase then)
+    {
+        switch (phasePass)
+        {
+        case 1:
+            Key(SDL_SCANCODE_ESCAPE, true);
+            break;
+        case 2:
+            Key(SDL_SCANCODE_ESCAPE, false);
+            break;
+        case 4:
+            EXPECT_NE(app.GetFlags() & FLAG_GAME_QUESTION, 0u);
+            EXPECT_TRUE(app.Emulator().IsPaused());
+            EXPECT_EQ(app.GetState(), FRONTEND_PLAYING);
+            Key(SDL_SCANCODE_Y, true);
+            break;
+        case 5:
+            Key(SDL_SCANCODE_Y, false);
+            break;
+        case 8:
+            EXPECT_EQ(app.GetState(), FRONTEND_ROOM);
+            EXPECT_EQ(app.GetGameplayMode(), nullptr); // released on the way out
+            next(then);
+            break;
+        default:
+            break;
+        }
+    };
+
+    const std::function<bool(ScriptedApp&)> script = [&](ScriptedApp& app)
+    {
+        if (app.passes == 1)
+            dynamic_cast<PDXWEngineCore*>(g_engineCore)->SetClock(TestClock, TestSleep);
+        if (states.empty() || states.back() != app.GetState())
+            states.push_back(app.GetState());
+        ++phasePass;
+        if (app.passes > 3000 && phase != STUCK)
+        {
+            ADD_FAILURE() << "stuck in phase " << phase << ", state " << app.GetState();
+            CloseWindow();
+            next(STUCK);
+        }
+        switch (phase)
+        {
+        case BOOT:
+            if (app.GetState() == FRONTEND_ROOM && app.IsRoomEntered())
+            {
+                start(app, 5);
+                next(PICTURE);
+            }
+            break;
+        case PICTURE:
+            if (phasePass == 30)
+            {
+                ExpectPictureMatchesTheFrame(app);
+                pictureChecked = true;
+                next(PICTURE_LEAVE);
+            }
+            break;
+        case PICTURE_LEAVE:
+            leave(app, SOUND);
+            if (phase == SOUND)
+            {
+                // Real time from here, so that the sound device plays what the game makes.
+                g_fastForward = false;
+                playingFrom = audioBytes();
+                start(app, 4);
+            }
+            break;
+        case SOUND:
+            if (phasePass == 150)
+                next(SOUND_LEAVE);
+            break;
+        case SOUND_LEAVE:
+            leave(app, AFTER);
+            if (phase == AFTER)
+                leftAt = audioBytes();
+            break;
+        case AFTER:
+            if (phasePass == 60)
+                Key(SDL_SCANCODE_Q, true);
+            if (phasePass == 61)
+            {
+                Key(SDL_SCANCODE_Q, false);
+                next(QUIT);
+            }
+            break;
+        case QUIT:
+            if (phasePass == 3)
+            {
+                EXPECT_NE(app.GetFlags() & FLAG_QUIT_QUESTION, 0u);
+                Key(SDL_SCANCODE_Y, true);
+            }
+            if (phasePass == 4)
+                Key(SDL_SCANCODE_Y, false);
+            break;
+        case STUCK:
+            break;
+        }
+        return true;
+    };
+
+    // The script goes to the application as soon as its maker has made it.
+    static const std::function<bool(ScriptedApp&)>* s_script = nullptr;
+    s_script = &script;
+    PDXWSetApplicationMaker(
+        []
+        {
+            PRTApplication* app = MakeScriptedApp();
+            g_app->script = *s_script;
+            return app;
+        });
+    g_fastForward = true;
+    // Yes to the quit question ends the main loop in the pass that takes it.
+    EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(&m_token), nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(phase, QUIT);
+    EXPECT_TRUE(pictureChecked);
+    EXPECT_EQ(states,
+              std::vector<i32>({FRONTEND_LOADER, FRONTEND_INTRO, FRONTEND_ROOM, FRONTEND_PLAYING,
+                                FRONTEND_ROOM, FRONTEND_PLAYING, FRONTEND_ROOM}));
+
+    // The sound: stereo 16-bit frames, written as the device plays them.
+    const std::vector<u8> bytes = fetest::ReadBytes(m_audio);
+    ASSERT_GT(bytes.size(), leftAt);
+    const auto samples = [&](uintmax_t from, uintmax_t to)
+    {
+        std::vector<i16> out;
+        for (uintmax_t i = from & ~uintmax_t(3); i + 1 < to && i + 1 < bytes.size(); i += 2)
+            out.push_back(static_cast<i16>(bytes[i] | bytes[i + 1] << 8));
+        return out;
+    };
+    const uintmax_t slack = 31000 * 4 / 4; // a quarter of a second of output
+    const std::vector<i16> playing = samples(playingFrom + slack, leftAt);
+    const std::vector<i16> after = samples(leftAt + slack, bytes.size());
+    ASSERT_GT(playing.size(), 1000u);
+    ASSERT_GT(after.size(), 1000u);
+    const auto loud = std::count_if(playing.begin(), playing.end(), [](i16 s) { return s > 1000; });
+    EXPECT_GT(loud, static_cast<long>(playing.size() / 2));
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](i16 s) { return s == 0; }));
+}
+
+} // namespace
