@@ -112,6 +112,8 @@ protected:
 
     const PDXWInputManager& Devices(const std::vector<DeviceDesc>& devices)
     {
+        // One manager at a time: the device table is the input layer's own.
+        m_manager.reset();
         m_manager = std::make_unique<PDXWInputManager>();
         EXPECT_TRUE(m_manager->Init(0, nullptr, nullptr));
         compat::input::DeviceHub::Get().UseFakeDevices(devices);
