@@ -1,6 +1,7 @@
 // The game program's application.
 #include "frontendapp.h"
 
+#include "cartridgetable.h"
 #include "inputactions.h"
 #include "introscreen.h"
 #include "loaderscreen.h"
@@ -96,6 +97,8 @@ bool FrontEndApp::Init()
     m_input = g_engineCore ? g_engineCore->GetInput() : nullptr;
     ReadControllerSettings();
     g_textLayout.batchSize = 500;
+    // The rows have their defaults already; the data file names the collection.
+    LoadCartridgeTable();
     g_romPackageCache.Reset();
     OpenEmulatorAudio();
     LoadMenuAssets();

@@ -43,11 +43,11 @@ protected:
         PFile::SetOpenCloseHooks(FileOpenHook, nullptr);
         m_core.input = &m_input;
         ResetProgressRecord(g_progressRecord);
-        PatchTitleTable[1] = "\"Test Patch\"";
         m_core.makeFonts = true;
         g_audioFrameQueue = new AudioFrameQueue;
         ASSERT_TRUE(m_app->CreateDisplay());
         ASSERT_TRUE(m_app->Init());
+        PatchTitleTable[1] = "\"Test Patch\""; // the data folder names no patches
     }
     void TearDown() override
     {

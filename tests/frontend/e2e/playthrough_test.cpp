@@ -2,8 +2,10 @@
 // real start-up and main loop, SDL events, the Direct3D layer and the sound library.
 #include "FrameSource.h"
 #include "Machine.h"
+#include "cartridgetable.h"
 #include "frontendapp.h"
 #include "inputactions.h"
+#include "introscreen.h"
 #include "prtenginecore.h"
 #include "prtrenderdevice.h"
 #include "prtsoundsystem.h"
@@ -120,18 +122,19 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", m_audio.c_str(), 1);
         ::setenv("SDL_DISKAUDIODELAY", "5", 1);
+        // The generated sample data, in a folder of the test's own.
+        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
+        ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
+            << "no sample data in " << sample;
+        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
         ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
-        WritePackage("qx/rpf1/c04.rpf", "sound");
-        WritePackage("qx/rpf1/c05.rpf", "playfield");
-        for (const char* maker : {"make-fonts", "make-ui"})
-        {
-            const std::string tool = std::string(QX_BINARY_DIR) + "/tools/datagen/" + maker;
-            if (std::filesystem::exists(tool))
-            {
-                ASSERT_EQ(std::system((tool + " " + m_dir.path()).c_str()), 0) << tool;
-            }
-        }
-        PDXWSetApplicationMaker(MakeScriptedApp);
+        // The sound cartridge: a test program that plays a steady tone, in place of a row's
+        // package (the collection's programs sound only when something is hit).
+        ASSERT_TRUE(LoadCartridgeTable("./qx/data/cartridges.txt"));
+        const std::string package = std::string(".") + CartridgeTable[kSoundCartridge].packagePath;
+        ResetCartridgeTable();
+        ASSERT_TRUE(fetest::WriteBytes(
+            m_dir / package, frest::BuildPackage({{"rom.bin", fetest::TestRom("sound")}}, 0)));
     }
 
     void TearDown() override
@@ -141,12 +144,8 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    void WritePackage(const std::string& path, const char* rom)
-    {
-        ASSERT_TRUE(m_dir.MakeDir("qx/rpf1"));
-        ASSERT_TRUE(fetest::WriteBytes(
-            m_dir / path, frest::BuildPackage({{"rom.bin", fetest::TestRom(rom)}}, 0)));
-    }
+    static constexpr i32 kPictureCartridge = 4;
+    static constexpr i32 kSoundCartridge = 5;
 
     qxtest::TempDir m_dir;
     qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
@@ -222,6 +221,7 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
     std::vector<i32> states;
     uintmax_t playingFrom = 0, leftAt = 0;
     bool pictureChecked = false;
+    bool clipSkipped = false;
     auto audioBytes = [this]
     {
         std::error_code ec;
@@ -286,9 +286,17 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
         switch (phase)
         {
         case BOOT:
+            // The intro's clip is skipped with Escape, which its player takes from the queue.
+            if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
+                app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
+            {
+                Key(SDL_SCANCODE_ESCAPE, true);
+                Key(SDL_SCANCODE_ESCAPE, false);
+                clipSkipped = true;
+            }
             if (app.GetState() == FRONTEND_ROOM && app.IsRoomEntered())
             {
-                start(app, 5);
+                start(app, kPictureCartridge);
                 next(PICTURE);
             }
             break;
@@ -307,7 +315,7 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
                 // Real time from here, so that the sound device plays what the game makes.
                 g_fastForward = false;
                 playingFrom = audioBytes();
-                start(app, 4);
+                start(app, kSoundCartridge);
             }
             break;
         case SOUND:

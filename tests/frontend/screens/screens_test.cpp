@@ -1,6 +1,7 @@
 #include "introscreen.h"
 #include "loaderscreen.h"
 
+#include "cartridgetable.h"
 #include "frontendapp.h"
 #include "pfile.h"
 #include "pmemorytracker.h"
@@ -86,7 +87,15 @@ class FakeMoviePlayer : public PRTMoviePlayer
 public:
     FakeMoviePlayer() : m_previous(g_moviePlayer) { g_moviePlayer = this; }
     ~FakeMoviePlayer() override { g_moviePlayer = m_previous; }
-    i32 Play(const char*, i32, i32, i32, bool) override { return result; }
+    i32 Play(const char*, i32, i32, i32, bool allowSkip) override
+    {
+        ++plays;
+        EXPECT_TRUE(allowSkip);
+        limiterDuringPlay = static_cast<fetest::FakeEngineCore*>(g_engineCore)->limiterOn;
+        return result;
+    }
+    int plays = 0;
+    bool limiterDuringPlay = true;
     i32 result = RTMOVIE_ENDED;
 
 private:
@@ -189,6 +198,23 @@ TEST_F(Intro, ALogoThatNeverEndsIsTakenOffAfterTheTimeLimit)
     EXPECT_EQ(states[0].first, IntroScreen::STATE_LOGOS);
     EXPECT_NEAR(states[0].second, IntroScreen::LOGO_TIME_LIMIT * 60, 2);
     EXPECT_FALSE(m_overlays.IsRendered("VYLogo"));
+}
+
+TEST_F(Intro, AQuitDuringTheClipEndsTheProgram)
+{
+    for (const char*& clip : IntroClipTable)
+        clip = ".\\qx\\vis\\clip.cm";
+    Start(kEndingLogo);
+    FakeMoviePlayer movies;
+    movies.result = RTMOVIE_QUIT;
+    i32 result = 0;
+    const auto states = Run(result);
+    ResetCartridgeTable();
+    EXPECT_EQ(result, FRONTEND_QUIT);
+    EXPECT_EQ(states.back().first, IntroScreen::STATE_CLIP);
+    EXPECT_EQ(movies.plays, 1);
+    EXPECT_FALSE(movies.limiterDuringPlay);
+    EXPECT_TRUE(m_core.limiterOn);
 }
 
 } // namespace
