@@ -6,6 +6,8 @@
 #include "introscreen.h"
 #include "loaderscreen.h"
 #include "pmatrix.h"
+#include "progressrecord.h"
+#include "progressstore.h"
 #include "prtclist.h"
 #include "prtenginecore.h"
 #include "prtfont.h"
@@ -48,6 +50,7 @@ FrontEndApp::~FrontEndApp()
     delete m_messageBox;
     delete m_menuFont;
     delete m_overlays;
+    delete m_progress;
     g_romPackageCache.Close();
     g_namedTextures.ReleaseAll();
     if (g_widgetStyle.defaultFont == m_windowFont)
@@ -153,6 +156,14 @@ void FrontEndApp::LoadMenuAssets()
         m_overlays->Load("/qx/data/menu.ovl");
     }
     m_overlayFlags = 0;
+    m_progress = new (std::nothrow) ProgressStore;
+    if (m_progress)
+    {
+        m_progress->SetFileName(PROGRESS_FILE);
+        m_progress->SetRecord(&g_progressRecord, PROGRESS_RECORD_SIZE);
+        m_progress->SetInputManager(m_input);
+        m_progress->SetOverlayManager(m_overlays);
+    }
     m_menuFont = g_engineCore ? g_engineCore->CreateFont() : nullptr;
     if (m_menuFont)
     {
@@ -239,7 +250,13 @@ bool FrontEndApp::IsInputBlocked()
         m_flags &= ~FLAG_SWALLOW_INPUT;
         return true;
     }
-    return (m_overlayFlags & OVERLAY_HELP_SHOWN) || (m_flags & FLAG_QUIT_QUESTION);
+    return (m_overlayFlags & OVERLAY_HELP_SHOWN) || IsPromptOpen() ||
+           (m_flags & FLAG_QUIT_QUESTION);
+}
+
+bool FrontEndApp::IsPromptOpen() const
+{
+    return m_progress && m_progress->IsPromptOpen();
 }
 
 void FrontEndApp::ShowUnlockMessage(const char* text)
@@ -266,13 +283,18 @@ void FrontEndApp::HandleOverlayInput()
     const bool playing = m_state == FRONTEND_PLAYING;
     const bool helpShown = (m_overlayFlags & OVERLAY_HELP_SHOWN) != 0;
     const bool question = (m_flags & (FLAG_QUIT_QUESTION | FLAG_QUIT_AFTER_SAVE)) != 0;
+    const bool prompt = IsPromptOpen();
 
     if (m_flags & FLAG_QUIT_QUESTION)
     {
         if (m_flags & FLAG_QUIT_AFTER_SAVE)
         {
-            m_flags &= ~FLAG_QUIT_AFTER_SAVE;
-            StartOverlay("QuitMessage", "ComeIn");
+            // The question comes in once the save prompt has closed, whatever its answer.
+            if (!prompt)
+            {
+                m_flags &= ~FLAG_QUIT_AFTER_SAVE;
+                StartOverlay("QuitMessage", "ComeIn");
+            }
         }
         else if (pressed & INPUT_YES)
         {
@@ -284,10 +306,19 @@ void FrontEndApp::HandleOverlayInput()
             StartOverlay("QuitMessage", "GoOut");
         }
     }
-    if ((pressed & INPUT_QUIT) && !helpShown && !(m_flags & FLAG_QUIT_QUESTION) && !playing)
+    if ((pressed & INPUT_QUIT) && !helpShown && !(m_flags & FLAG_QUIT_QUESTION) && !prompt &&
+        !playing)
     {
-        StartOverlay("QuitMessage", "ComeIn");
-        m_flags |= FLAG_QUIT_QUESTION;
+        if (g_progressRecord.saved == 0 && m_progress)
+        {
+            m_progress->OpenSavePrompt();
+            m_flags |= FLAG_QUIT_QUESTION | FLAG_QUIT_AFTER_SAVE;
+        }
+        else
+        {
+            StartOverlay("QuitMessage", "ComeIn");
+            m_flags |= FLAG_QUIT_QUESTION;
+        }
     }
     if ((pressed & INPUT_BACK) && playing && !(m_flags & (FLAG_GAME_QUESTION | FLAG_LEAVE_GAME)) &&
         !helpShown)
@@ -334,7 +365,7 @@ void FrontEndApp::HandleOverlayInput()
             m_flags |= FLAG_SWALLOW_INPUT;
         }
     }
-    if ((pressed & INPUT_HELP) && !question)
+    if ((pressed & INPUT_HELP) && !prompt && !question)
     {
         const bool inGame = m_state == FRONTEND_PLAYING;
         if (!inGame || !(m_flags & FLAG_GAME_QUESTION))
@@ -351,6 +382,14 @@ void FrontEndApp::HandleOverlayInput()
         CloseUnlockMessage();
         m_flags &= ~FLAG_UNLOCK_MESSAGE;
         m_emulator.Resume();
+    }
+    if (m_progress && !prompt && !question && !(m_overlayFlags & OVERLAY_HELP_SHOWN) &&
+        m_state != FRONTEND_PLAYING)
+    {
+        if (pressed & INPUT_LOAD_GAME)
+            m_progress->OpenLoadPrompt();
+        else if (pressed & INPUT_SAVE_GAME)
+            m_progress->OpenSavePrompt();
     }
 }
 
@@ -430,6 +469,8 @@ bool FrontEndApp::Update()
             StartOverlay("MainInput", "TransIn");
             m_overlayFlags |= OVERLAY_MAIN_INPUT_IN;
             m_roomEntered = 1;
+            if (m_progress)
+                m_progress->Startup();
         }
         break;
     }
@@ -474,6 +515,8 @@ bool FrontEndApp::Update()
         if (m_windowFont)
             m_windowFont->Flush(m_viewport, 0, true);
     }
+    if (m_progress)
+        m_progress->UpdatePrompts();
     if (m_overlays)
     {
         m_overlays->Update(kOverlayStep);

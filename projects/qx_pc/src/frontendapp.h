@@ -7,6 +7,7 @@
 #include "prtprimitivebatcher.h"
 #include "ptypes.h"
 #include "settingsreaders.h"
+#include "stationplaylists.h"
 #include "system/pdxwapplication.h"
 #include "visualizations.h"
 
@@ -17,6 +18,7 @@ class PRTInputManager;
 class PRTMessageBox;
 class PRTOverlayMgr;
 class PRTViewport;
+class ProgressStore;
 class ScreenBase;
 
 // The application's state values; each screen's update returns the next one.
@@ -75,6 +77,8 @@ public:
     void CloseUnlockMessage();
     // 1 loader, 2 intro; null for any other kind.
     ScreenBase* CreateScreen(i32 kind);
+    // The next playable entry of a station's playlist (the radio plays it).
+    const char* NextPlaylistEntry(i32 station) { return m_stations.NextPlaylistEntry(station); }
 
     // The console's sound path.
     void OpenEmulatorAudio();
@@ -99,7 +103,8 @@ public:
     EmulatorFront& Emulator() { return m_emulator; }
     Visualization* GetGameplayMode() const { return m_gameplayMode; }
     const PRTSpriteQuad& GetPictureQuad() const { return m_pictureQuad; }
-    const StationRecord* GetStations() const { return m_stations; }
+    StationPlaylists& GetStations() { return m_stations; }
+    ProgressStore* GetProgressStore() const { return m_progress; }
     PRTOverlayMgr* GetOverlays() const { return m_overlays; }
     PRTMessageBox* GetMessageBox() const { return m_messageBox; }
     PRTFont* GetMenuFont() const { return m_menuFont; }
@@ -114,6 +119,7 @@ private:
     void CreateMenuScreens();
     void OnLoaderDone();
     void HandleOverlayInput();
+    bool IsPromptOpen() const;
     void UpdateVideoTarget();
     void StartOverlay(const char* overlay, const char* anim);
     // The overlay of a room item, null for none.
@@ -129,6 +135,7 @@ private:
     ScreenBase* m_room = nullptr;
     PRTOverlayMgr* m_overlays = nullptr;
     i32 m_focusedItem = -1;
+    ProgressStore* m_progress = nullptr;
     i32 m_previousFocusedItem = -1;
     PRTInputManager* m_input = nullptr;
     PRTViewport* m_viewport = nullptr;
@@ -142,7 +149,7 @@ private:
     u8 m_roomEntered = 0;
     // The mode a game starts on when the room offers none.
     Visualization m_classic;
-    StationRecord m_stations[STATION_COUNT];
+    StationPlaylists m_stations;
     EmulatorFront m_emulator;
 };
 

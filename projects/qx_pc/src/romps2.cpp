@@ -5,6 +5,7 @@
 #include "pfile.h"
 #include "pmemorytracker.h"
 #include "ppackage.h"
+#include "progressrecord.h"
 #include "prtenginecore.h"
 #include "prtresource.h"
 #include "prttexture.h"
@@ -39,6 +40,7 @@ void RomPackageCache::Reset()
 {
     m_rowCount = ROW_COUNT;
     ReleaseRow();
+    ResetProgressRecord(g_progressRecord);
 }
 
 void RomPackageCache::Close()

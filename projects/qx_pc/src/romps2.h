@@ -57,6 +57,7 @@ public:
     const char* GetCommercialClip2() const;
     // Nothing in the game leaves a package waiting to be opened.
     void ReopenPending() {}
+    // Also the progress record back to its defaults.
     void Reset();
     // Once: releases the row.
     void Close();

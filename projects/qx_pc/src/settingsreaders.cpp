@@ -5,6 +5,7 @@
 #include "prtenginecore.h"
 #include "prtfont.h"
 #include "prtwidget.h"
+#include "stationplaylists.h"
 #include "system/pdxwinputmanager.h"
 #include "system/pdxwprofile.h"
 
@@ -108,16 +109,17 @@ DeviceChoice ChooseDevices(const ControllerSettings& settings, const PDXWInputMa
     return choice;
 }
 
-u32 ReadRadioSettings(StationRecord (&stations)[STATION_COUNT], const char* fileName)
+u32 ReadRadioSettings(StationPlaylists& stations, const char* fileName)
 {
-    for (u32 n = 1; n <= STATION_COUNT; ++n)
+    for (i32 n = 1; n <= RADIO_STATION_COUNT; ++n)
     {
         char key[16];
         char fallback[32];
-        std::snprintf(key, sizeof key, "%s%u", "station", n);
-        std::snprintf(fallback, sizeof fallback, ".\\qx\\station%1u.pls", n);
-        StationRecord& row = stations[n - 1];
-        PDXWGetProfileString("radio", key, fallback, row.path, StationRecord::PATH_SIZE, fileName);
+        char path[PLAYLIST_ENTRY_MAX] = {};
+        std::snprintf(key, sizeof key, "%s%d", "station", n);
+        std::snprintf(fallback, sizeof fallback, ".\\qx\\station%1d.pls", n);
+        PDXWGetProfileString("radio", key, fallback, path, sizeof path, fileName);
+        stations.SetPlaylist(n, path);
     }
     return PDXWGetProfileInt("radio", "timeout", 20000, fileName);
 }

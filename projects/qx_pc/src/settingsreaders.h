@@ -7,6 +7,7 @@
 
 class PDXWInputManager;
 class PRTFont;
+class StationPlaylists;
 
 // [videomode]; a missing file, section or key keeps these defaults.
 struct VideoSettings
@@ -51,18 +52,9 @@ struct DeviceChoice
 // the first mouse (without autocenter) for the paddle.
 DeviceChoice ChooseDevices(const ControllerSettings& settings, const PDXWInputManager& input);
 
-// One radio station: its playlist and the next entry to try.
-struct StationRecord
-{
-    static constexpr u32 PATH_SIZE = 260;
-    char path[PATH_SIZE] = {};
-    i32 cursor = 0;
-};
-inline constexpr u32 STATION_COUNT = 7;
-
-// [radio]: station1 to station7 into the rows (default ".\qx\station<n>.pls"); gives the net
-// time-out in milliseconds.
-u32 ReadRadioSettings(StationRecord (&stations)[STATION_COUNT], const char* fileName);
+// [radio]: station1 to station7 into the stations (default ".\qx\station<n>.pls"); gives the
+// net time-out in milliseconds.
+u32 ReadRadioSettings(StationPlaylists& stations, const char* fileName);
 
 // The widgets' style from "/qx/data/wincfg.ini" (built-in values for what it does not set).
 // Gives the window font made for it, owned by the caller: loaded and the widgets' default font

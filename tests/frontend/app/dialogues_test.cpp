@@ -7,6 +7,7 @@
 #include "inputactions.h"
 #include "pfile.h"
 #include "progressrecord.h"
+#include "progressstore.h"
 #include "prtmessagebox.h"
 #include "prtwidget.h"
 #include "system/pdxwfilehooks.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -149,6 +151,51 @@ TEST_F(Dialogues, QuitAsksFirstAndYesEndsTheProgram)
     EXPECT_EQ(m_app->GetState(), FRONTEND_QUIT);
     EXPECT_FALSE(m_app->Update());
     EXPECT_FALSE(m_core.limiterOn);
+}
+
+TEST_F(Dialogues, UnsavedProgressIsOfferedForSavingBeforeTheQuitQuestion)
+{
+    EnterRoom();
+    g_progressRecord.saved = 0;
+    Press(INPUT_QUIT);
+    EXPECT_EQ(Flags(), FLAG_QUIT_QUESTION | FLAG_QUIT_AFTER_SAVE);
+    ASSERT_TRUE(m_app->GetProgressStore()->IsPromptOpen());
+    EXPECT_TRUE(m_app->IsInputBlocked());
+    Press(INPUT_HELP); // nothing while the prompt is open
+    EXPECT_EQ(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
+    Press(INPUT_NO); // do not save
+    for (int i = 0; i < 5 && (Flags() & FLAG_QUIT_AFTER_SAVE); ++i)
+        Pass();
+    EXPECT_FALSE(m_app->GetProgressStore()->IsPromptOpen());
+    EXPECT_EQ(Flags(), FLAG_QUIT_QUESTION); // the question is in now
+    Press(INPUT_YES);
+    EXPECT_EQ(m_app->GetState(), FRONTEND_QUIT);
+}
+
+TEST_F(Dialogues, SaveGameInTheRoomWritesTheRecordOnYes)
+{
+    ASSERT_TRUE(m_dir.MakeDir("qx/data"));
+    EnterRoom();
+    g_progressRecord.saved = 0;
+    g_progressRecord.cartridges[3].bestScore = 4321;
+    Press(INPUT_SAVE_GAME);
+    ASSERT_TRUE(m_app->GetProgressStore()->IsPromptOpen());
+    Press(INPUT_YES);
+    for (int i = 0; i < 6 && m_app->GetProgressStore()->IsPromptOpen(); ++i)
+        Pass();
+    EXPECT_FALSE(m_app->GetProgressStore()->IsPromptOpen());
+    EXPECT_EQ(g_progressRecord.saved, 1u);
+    const std::string file = m_dir.Read("qx/data/info.sga");
+    ASSERT_EQ(file.size(), PROGRESS_RECORD_SIZE);
+    ProgressRecord written;
+    std::memcpy(&written, file.data(), sizeof written);
+    EXPECT_EQ(written.cartridges[3].bestScore, 4321);
+
+    // Neither prompt while a game plays.
+    Play();
+    Press(INPUT_LOAD_GAME);
+    Press(INPUT_SAVE_GAME);
+    EXPECT_FALSE(m_app->GetProgressStore()->IsPromptOpen());
 }
 
 TEST_F(Dialogues, BackPausesTheGameWithAQuestionThatNoResumesAndYesLeaves)

@@ -1,5 +1,7 @@
 #include "settingsreaders.h"
 
+#include "stationplaylists.h"
+
 #include "../../../projects/qx_pc/src/inputactions.h"
 #include "pfile.h"
 #include "system/pdxwfilehooks.h"
@@ -87,17 +89,17 @@ TEST_F(Settings, RadioStationsFallBackToTheNumberedDefaults)
 {
     ASSERT_TRUE(
         m_dir.Write("qxpc.ini", "[radio]\nstation1=.\\music\\mine.pls\nstation7=\ntimeout=5000\n"));
-    StationRecord rows[STATION_COUNT];
-    EXPECT_EQ(ReadRadioSettings(rows, "./qxpc.ini"), 5000u);
-    EXPECT_STREQ(rows[0].path, ".\\music\\mine.pls");
-    EXPECT_STREQ(rows[2].path, ".\\qx\\station3.pls");
-    EXPECT_STREQ(rows[6].path, ""); // present but empty
-    EXPECT_EQ(rows[2].cursor, 0);
+    StationPlaylists stations;
+    EXPECT_EQ(ReadRadioSettings(stations, "./qxpc.ini"), 5000u);
+    EXPECT_STREQ(stations.Station(1)->playlistPath, ".\\music\\mine.pls");
+    EXPECT_STREQ(stations.Station(3)->playlistPath, ".\\qx\\station3.pls");
+    EXPECT_STREQ(stations.Station(7)->playlistPath, ""); // present but empty
+    EXPECT_EQ(stations.Station(3)->entryCursor, 0);
 
     std::remove("qxpc.ini");
-    EXPECT_EQ(ReadRadioSettings(rows, "./qxpc.ini"), 20000u);
-    EXPECT_STREQ(rows[0].path, ".\\qx\\station1.pls");
-    EXPECT_STREQ(rows[6].path, ".\\qx\\station7.pls");
+    EXPECT_EQ(ReadRadioSettings(stations, "./qxpc.ini"), 20000u);
+    EXPECT_STREQ(stations.Station(1)->playlistPath, ".\\qx\\station1.pls");
+    EXPECT_STREQ(stations.Station(7)->playlistPath, ".\\qx\\station7.pls");
 }
 
 class Controllers : public Settings
