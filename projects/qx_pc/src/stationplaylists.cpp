@@ -1,7 +1,7 @@
 // The playlist walk over the stations' .pls files.
 #include "stationplaylists.h"
 
-#include <win32/winbase.h>
+#include "system/pdxwprofile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +39,7 @@ const char* StationPlaylists::NextPlaylistEntry(i32 station)
     if (s.playlistPath[0] == '\0')
         return m_entry;
     const i32 count =
-        static_cast<i32>(GetPrivateProfileIntA("playlist", "numberofentries", 0, s.playlistPath));
+        static_cast<i32>(PDXWGetProfileInt("playlist", "numberofentries", 0, s.playlistPath));
     if (count <= 0)
         return m_entry;
     for (i32 tries = std::min(count, 4); tries > 0; --tries)
@@ -49,10 +49,10 @@ const char* StationPlaylists::NextPlaylistEntry(i32 station)
         ++s.entryCursor;
         char key[32];
         std::snprintf(key, sizeof key, "%s%d", "File", s.entryCursor);
-        GetPrivateProfileStringA("playlist", key, "", m_entry, PLAYLIST_ENTRY_MAX, s.playlistPath);
+        PDXWGetProfileString("playlist", key, "", m_entry, PLAYLIST_ENTRY_MAX, s.playlistPath);
         if (m_entry[0] == '\0')
             continue;
-        if (GetFileAttributesA(m_entry) != INVALID_FILE_ATTRIBUTES)
+        if (PDXWFileExists(m_entry))
             return m_entry;
         if (m_internetStreams && HasUrlScheme(m_entry))
             return m_entry;

@@ -19,3 +19,8 @@ bool PDXWGetProfileStruct(const char* section, const char* key, void* data, u32 
 {
     return GetPrivateProfileStructA(section, key, data, size, fileName) != FALSE;
 }
+
+bool PDXWFileExists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
