@@ -10,6 +10,9 @@ struct HeadlessDrivers
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // llvmpipe draws on the calling thread. Its rasteriser threads otherwise end inside
+        // exit(), where LeakSanitizer's stop of the process's threads has crashed on them.
+        setenv("LP_NUM_THREADS", "0", 0);
     }
 } const g_headlessDrivers;
 } // namespace
