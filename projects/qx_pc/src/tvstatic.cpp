@@ -39,14 +39,11 @@ bool TvStatic::Init(PRTShader* material)
         texture = PRTTexture::CreateTexture(RTTEXT_R5G6B5, 1, NOISE_SIZE, NOISE_SIZE, true);
         if (texture == nullptr || texture->m_pixels == nullptr)
             continue;
-        // Written as the 16-bit picture the upload reads (top bit, then 5 bits each of red,
-        // green and blue): a grey level from 0 to 31 per texel.
+        // A grey level from 0 to 31 per texel, in the texture's own 5-6-5 layout: the upload
+        // takes 16-bit pixels as the texture's format.
         auto* texels = reinterpret_cast<u16*>(texture->m_pixels);
         for (u32 i = 0; i < NOISE_SIZE * NOISE_SIZE; ++i)
-        {
-            const u16 v = static_cast<u16>(RandomInt() & 31);
-            texels[i] = static_cast<u16>(0x8000 | v << 10 | v << 5 | v);
-        }
+            texels[i] = NoiseTexel(RandomInt() & 31);
         texture->LoadFile(nullptr);
     }
     m_counter = 0;

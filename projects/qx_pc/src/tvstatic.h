@@ -10,6 +10,12 @@ class PRTTexture;
 class TvStatic
 {
 public:
+    // Grey level 0 to 31 as an R5G6B5 texel.
+    static constexpr u16 NoiseTexel(u32 level)
+    {
+        return static_cast<u16>(level << 11 | level << 6 | (level >> 4) << 5 | level);
+    }
+
     static constexpr u32 STATE_NOISE = 0x1;
     static constexpr u32 STATE_PICTURE = 0x2;
     static constexpr u32 NOISE_TEXTURES = 10;

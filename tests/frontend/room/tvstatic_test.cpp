@@ -77,8 +77,11 @@ TEST_F(TvStaticTest, TenNoisePicturesTakeTurnsOfGreyTexels)
         const auto* texels = reinterpret_cast<const u16*>(noise->m_pixels);
         for (u32 i = 0; i < 128 * 128; ++i)
         {
+            // Red and blue carry the level in 5 bits, green in 6 (the level twice over, its
+            // top bit repeated).
             const u16 v = texels[i] & 31;
-            EXPECT_EQ(texels[i], 0x8000 | v << 10 | v << 5 | v) << i;
+            EXPECT_EQ(texels[i] >> 11, v) << i;
+            EXPECT_EQ((texels[i] >> 5) & 63, v << 1 | v >> 4) << i;
             levels.insert(v);
         }
         EXPECT_EQ(levels.size(), 32u);
