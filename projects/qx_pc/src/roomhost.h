@@ -1,19 +1,18 @@
 // What the menu room and its members ask of the rest of the front end: the application's
-// cartridge and playlist calls, the package cache, the texture table, the cartridge art, the
-// progress record, the gameplay modes, the manual browser and the radio. Every operation has
-// a harmless default.
+// cartridge calls and radio stations, the package cache, the texture table, the cartridge art,
+// the progress record, the gameplay modes and the manual browser. Every operation has a
+// harmless default.
 #pragma once
 
 #include "ptypes.h"
-#include "roomradio.h"
 
-#include <memory>
 #include <vector>
 
 class PConfigFile;
 class PPackage;
 class PRTInputManager;
 class PRTViewport;
+class StationPlaylists;
 class Visualization;
 struct ProgressRecord;
 
@@ -39,8 +38,8 @@ public:
     virtual void SelectCartridge(i32 /*cartridge*/) {}
     // Builds the console and starts the mode (null: the application's choice).
     virtual void StartCartridge(i32 /*cartridge*/, Visualization* /*mode*/) {}
-    // The next playable entry of a station's playlist; empty when there is none.
-    virtual const char* NextPlaylistEntry(i32 /*station*/) { return ""; }
+    // The radio's seven stations; null when there are none.
+    virtual StationPlaylists* GetPlaylists() { return nullptr; }
 
     // The cartridge package cache: one package current at a time. Texture handles are 0 when
     // there is no picture.
@@ -89,7 +88,4 @@ public:
         return false;
     }
     virtual PPackage* GetPackage() { return nullptr; }
-
-    // The room's radio; null leaves the room with the silent base radio.
-    virtual std::unique_ptr<RoomRadio> CreateRadio() { return nullptr; }
 };

@@ -14,6 +14,7 @@
 #include "roomlight.h"
 #include "roomshader.h"
 #include "roomsound.h"
+#include "stationplaylists.h"
 
 #include <cstring>
 #include <new>
@@ -43,9 +44,7 @@ constexpr char MARQUEE_START[] = "                     \n"; // 21 spaces
 MenuRoomScreen::MenuRoomScreen(RoomHost* host) : m_host(host)
 {
     if (m_host != nullptr)
-        m_radio = m_host->CreateRadio();
-    if (!m_radio)
-        m_radio = std::make_unique<RoomRadio>();
+        m_radio.SetPlaylists(m_host->GetPlaylists());
     m_viewer.SetHost(m_host);
     m_focus = ROOM_ITEM_RACK;
     m_eye = RoomCameraPoints::startEye;
@@ -90,17 +89,17 @@ bool MenuRoomScreen::Init(u32 /*unused*/)
     // A radio without its models stays out of the room: it is not set up and draws nothing.
     if (radio != nullptr && slider != nullptr)
     {
-        m_radio->Init(slider, radio, 1.0f, -0.9071f, 800.0f, -250.0f, 0.0f);
+        m_radio.Init(slider, radio, 1.0f, -0.9071f, 800.0f, -250.0f, 0.0f);
         if (record != nullptr)
         {
             i32 on = 0, game = 0, music = 0, effects = 0;
-            m_radio->GetSettings(&on, &game, &music, &effects);
+            m_radio.GetSettings(&on, &game, &music, &effects);
             record->radioOn = static_cast<u32>(on);
             record->gameVolume = static_cast<u32>(game);
             record->musicVolume = static_cast<u32>(music);
             record->effectsVolume = static_cast<u32>(effects);
         }
-        m_radio->LoadTextures();
+        m_radioView.Init(slider, radio, m_host);
         if (record != nullptr)
             record->radioOn = 1;
     }
@@ -265,7 +264,7 @@ void MenuRoomScreen::RunWaitingAction(i32& nextState)
             if (g_moviePlayer != nullptr)
                 g_moviePlayer->Play(clip, 0, -1, -1, true);
             RoomSetFrameLimit(true);
-            m_radio->Tune(+1);
+            m_radio.Tune(+1);
         }
         m_state |= ROOM_VIEWER_OPEN | ROOM_PICKED;
     }
@@ -289,12 +288,10 @@ void MenuRoomScreen::PlayMovie(const char* clip)
     if (g_moviePlayer != nullptr)
         g_moviePlayer->Play(clip, 0, -1, -1, true);
     RoomSetFrameLimit(true);
-    if (closed != RTNET_CLOSE_FAILED && m_radio->IsOn() && g_soundSystem != nullptr)
-    {
-        const char* entry =
-            m_host != nullptr ? m_host->NextPlaylistEntry(m_radio->GetStation()) : "";
-        g_soundSystem->OpenNetStream(entry, false);
-    }
+    StationPlaylists* playlists = m_host != nullptr ? m_host->GetPlaylists() : nullptr;
+    if (closed != RTNET_CLOSE_FAILED && m_radio.IsOn() && g_soundSystem != nullptr)
+        g_soundSystem->OpenNetStream(
+            playlists != nullptr ? playlists->NextPlaylistEntry(m_radio.Station()) : "", false);
 }
 
 void MenuRoomScreen::HandleViewerResult(i32 result)
@@ -415,9 +412,9 @@ void MenuRoomScreen::ApplySavedSettings()
 {
     const ProgressRecord* record = m_host != nullptr ? m_host->GetProgress() : nullptr;
     if (record != nullptr)
-        m_radio->SetSettings(
-            static_cast<i32>(record->radioOn), static_cast<i32>(record->gameVolume),
-            static_cast<i32>(record->musicVolume), static_cast<i32>(record->effectsVolume));
+        m_radio.SetSettings(static_cast<i32>(record->radioOn), static_cast<i32>(record->gameVolume),
+                            static_cast<i32>(record->musicVolume),
+                            static_cast<i32>(record->effectsVolume));
     m_scorePanel.ShowBestScores(record);
 }
 
@@ -427,7 +424,7 @@ void MenuRoomScreen::CaptureRadioSettings()
     if (record == nullptr)
         return;
     i32 on = 0, game = 0, music = 0, effects = 0;
-    m_radio->GetSettings(&on, &game, &music, &effects);
+    m_radio.GetSettings(&on, &game, &music, &effects);
     if (static_cast<u32>(on) != record->radioOn || static_cast<u32>(game) != record->gameVolume ||
         static_cast<u32>(music) != record->musicVolume ||
         static_cast<u32>(effects) != record->effectsVolume)

@@ -9,13 +9,12 @@
 #include "prtprimitivebatcher.h"
 #include "ptypes.h"
 #include "pvector.h"
+#include "radio.h"
+#include "radioview.h"
 #include "roomlayout.h"
 #include "roomlight.h"
-#include "roomradio.h"
 #include "scorepanel.h"
 #include "tvstatic.h"
-
-#include <memory>
 
 class entityStatic;
 class PRTFont;
@@ -144,7 +143,7 @@ public:
     entityStatic* GetModel(u32 row) const { return m_models ? m_models[row] : nullptr; }
     u32 GetRoomTexture(u32 index) const { return m_textures[index]; }
     u32 GetChosenLabel() const { return m_chosenLabel; }
-    RoomRadio* GetRadio() const { return m_radio.get(); }
+    Radio& GetRadio() { return m_radio; }
     GameBoxViewer& GetViewer() { return m_viewer; }
     TvStatic& GetTvStatic() { return m_tvStatic; }
     Corkboard& GetCorkboard() { return m_corkboard; }
@@ -249,7 +248,8 @@ private:
     i32 m_modeIndex = 0;
     u32 m_modeCount = 0;
     PRTSpriteQuad m_fadeSprite = {};
-    std::unique_ptr<RoomRadio> m_radio;
+    Radio m_radio;
+    RadioView m_radioView;
     char m_marquee[300] = {};
     char m_status[302] = {};
     i32 m_marqueeLength = 0;

@@ -294,7 +294,8 @@ void MenuRoomScreen::Render(PRTViewport* viewport)
         LoadLight(list, ROOM_ITEM_NOTEBOOK);
         m_scorePanel.Render(viewport);
         LoadLight(list, ROOM_ITEM_RADIO);
-        m_radio->Render(viewport);
+        m_radioView.Render(viewport, m_radio,
+                           m_focus == ROOM_ITEM_RADIO && InState(ROOM_FOCUS_MOVE | ROOM_CLOSE_UP));
     }
     if (InState(ROOM_WAIT_MANUAL))
         m_viewer.Animate(false);
@@ -490,7 +491,7 @@ void MenuRoomScreen::RenderStatusLine(PRTViewport* viewport)
 {
     if (m_font == nullptr)
         return;
-    if (m_radio->IsOn() && m_focus == ROOM_ITEM_RADIO && InState(ROOM_CLOSE_UP))
+    if (m_radio.IsOn() && m_focus == ROOM_ITEM_RADIO && InState(ROOM_CLOSE_UP))
     {
         const PRTFontStyle saved = m_font->m_style;
         m_font->m_style.red = 10;

@@ -98,30 +98,30 @@ void MenuRoomScreen::HandleInput()
     {
     case ROOM_ITEM_RADIO:
         if (isPressed(INPUT_FIRE))
-            m_radio->TogglePower();
+            m_radio.TogglePower();
         else if (isPressed(INPUT_DOWN))
         {
-            m_radio->StepKnob(+1);
+            m_radio.StepKnob(+1);
             RoomPlaySample(ROOM_SAMPLE_LEFT);
         }
         else if (isPressed(INPUT_UP))
         {
-            m_radio->StepKnob(-1);
+            m_radio.StepKnob(-1);
             RoomPlaySample(ROOM_SAMPLE_LEFT);
         }
         else if (isHeld(INPUT_RIGHT) || axisX > 0.0f)
         {
-            if (isPressed(INPUT_RIGHT) && m_radio->GetSelectedKnob() == RoomRadio::KNOB_TUNER)
-                m_radio->Tune(+1);
+            if (isPressed(INPUT_RIGHT) && m_radio.SelectedKnob() == Radio::KNOB_TUNER)
+                m_radio.Tune(+1);
             else
-                m_radio->KnobUp();
+                m_radio.KnobUp();
         }
         else if (isHeld(INPUT_LEFT) || axisX < 0.0f)
         {
-            if (isPressed(INPUT_LEFT) && m_radio->GetSelectedKnob() == RoomRadio::KNOB_TUNER)
-                m_radio->Tune(-1);
+            if (isPressed(INPUT_LEFT) && m_radio.SelectedKnob() == Radio::KNOB_TUNER)
+                m_radio.Tune(-1);
             else
-                m_radio->KnobDown();
+                m_radio.KnobDown();
         }
         break;
     case ROOM_ITEM_TV:
@@ -214,8 +214,8 @@ void MenuRoomScreen::ChangeItem(i32 direction)
             StartOverlay("ItemHelp", "GoOut");
             break;
         case ROOM_ITEM_RADIO:
-            m_radio->SetHighlight(false);
-            m_radio->ClearKnobSelection();
+            m_radio.SetHighlight(false);
+            m_radio.ClearKnobSelection();
             break;
         case ROOM_ITEM_CORKBOARD:
             m_corkboard.SetZoom(false);
@@ -329,7 +329,7 @@ void MenuRoomScreen::FocusRadio()
     m_focus = ROOM_ITEM_RADIO;
     m_eyeTarget = RoomCameraPoints::radioEye;
     m_lookAtTarget = RoomCameraPoints::radioLookAt;
-    m_radio->SetHighlight(true);
+    m_radio.SetHighlight(true);
     m_state &= ~ROOM_PICKED;
     m_state |= ROOM_FOCUS_MOVE;
 }

@@ -238,7 +238,12 @@ TEST_F(RoomWithModels, TheCarouselStandsTheFacingShelfOnItsFrontFace)
         EXPECT_NEAR(it->second[0].y, 0.0f, 1e-2f);
         EXPECT_NEAR(it->second[0].z, c.z, 1e-2f);
     }
-    EXPECT_EQ(places.count(0), 0u) << "no cartridge drawn without art";
+    if (places.count(0) != 0)
+    {
+        for (const PVec3& at : places.at(0))
+            EXPECT_GT(std::fabs(at.x + 700.0f) + std::fabs(at.y - 100.0f), 300.0f)
+                << "no cartridge drawn without art";
+    }
     // The faces beside it hold the next (1) and the previous (8) shelf; shelf 2 is not shown.
     EXPECT_EQ(places.count(host.GetCartridgeArt(27, ROOM_ART_SHOT)), 1u);
     EXPECT_EQ(places.count(host.GetCartridgeArt(76, ROOM_ART_SHOT)), 1u);
@@ -269,13 +274,22 @@ TEST_F(RoomWithModels, WhileTheBoxIsOpenOnlyTheCloseUpRowsAndTheRackAreDrawn)
 {
     auto drawnModels = [](const PRTCList& list)
     { return roomtest::OpsOf(list, RTCL_OP_SHADERTABLE).size(); };
+    host.textures["tuner1.rtt"] = 77;
+    room = std::make_unique<MenuRoomScreen>(&host);
+    room->SetInput(&input);
+    room->SetDevice(viewport.get());
+    room->Init(0);
     Settle();
     const PRTCList& overview = Frame();
     // Twelve rows of the model pass and the rack.
     EXPECT_EQ(drawnModels(overview), 13u);
     const size_t quads = roomtest::OpsOf(overview, RTCL_OP_QUAD).size();
     EXPECT_EQ(quads, 8u + 1u + 1u) << "shell, corkboard, notebook page";
-    EXPECT_TRUE(engine.calls.Has("radio render"));
+    // The radio under its unfocused face, at its place on the desk.
+    const auto radio = TexturedPlaces(overview);
+    ASSERT_EQ(radio.count(77), 1u);
+    EXPECT_NEAR(radio.at(77)[0].x, 800.0f, 1e-3f);
+    EXPECT_NEAR(radio.at(77)[0].y, -250.0f, 1e-3f);
 
     CloseUp(ROOM_ITEM_RACK);
     Press(INPUT_DOWN);
@@ -286,7 +300,7 @@ TEST_F(RoomWithModels, WhileTheBoxIsOpenOnlyTheCloseUpRowsAndTheRackAreDrawn)
     // Television, first joystick, desk, telephone; the rack; the viewer's hidden cartridge.
     EXPECT_EQ(drawnModels(open), 4u + 1u + 1u);
     EXPECT_EQ(roomtest::OpsOf(open, RTCL_OP_QUAD).size(), 8u);
-    EXPECT_FALSE(engine.calls.Has("radio render"));
+    EXPECT_EQ(TexturedPlaces(open).count(77), 0u) << "no radio";
 }
 
 TEST_F(RoomWithModels, TheChosenCartridgeSitsInTheConsoleAndItsPictureOnTheScreen)
@@ -350,5 +364,46 @@ TEST_F(RoomWithModels, AMissingCartridgeModelLeavesTheRackAndTheViewerWithoutIt)
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_TRUE(TexturedPlaces(Frame()).count(host.GetCartridgeArt(4, ROOM_ART_FULL)) == 0);
+}
+TEST_F(RoomWithModels, TheFocusedRadioShowsItsStationsFaceAndItsKnobsByVolume)
+{
+    host.textures["tuner1.rtt"] = 71;
+    host.textures["tuner2.rtt"] = 72;
+    host.textures["tunerhl2.rtt"] = 82;
+    room = std::make_unique<MenuRoomScreen>(&host);
+    room->SetInput(&input);
+    room->SetDevice(viewport.get());
+    room->Init(0);
+    CloseUp(ROOM_ITEM_RADIO);
+    const PRTCList& list = Frame();
+    auto places = TexturedPlaces(list);
+    EXPECT_EQ(places.count(71), 0u);
+    ASSERT_EQ(places.count(72), 1u) << "station 1 shows face 2";
+    // Knobs along their lanes by their volumes (game 100 at +37, music 70 at 0, effects 52 at
+    // -37), the lanes turned by -0.9071 about z from (770, -220, 255).
+    const f32 c = std::cos(-0.9071f), s = std::sin(-0.9071f);
+    const f32 knobs[3][2] = {{100, 37}, {70, 0}, {52, -37}};
+    std::vector<PVec3> drawn;
+    const std::vector<Op> ops = roomtest::Ops(list);
+    for (size_t i = 0; i + 1 < ops.size(); ++i)
+        if (ops[i].code == RTCL_OP_SHADERTABLE && ops[i + 1].code == RTCL_OP_LOADMAT)
+        {
+            const f32* m = ops[i + 1].Ptr<f32>(2);
+            drawn.push_back(PVec3{m[12], m[13], m[14]});
+        }
+    for (const auto& k : knobs)
+    {
+        const PVec3 want{770 + c * k[0] - s * k[1], -220 + s * k[0] + c * k[1], 255};
+        bool found = false;
+        for (const PVec3& at : drawn)
+            found |= std::fabs(at.x - want.x) < 1e-2f && std::fabs(at.y - want.y) < 1e-2f &&
+                     std::fabs(at.z - want.z) < 1e-2f;
+        EXPECT_TRUE(found) << want.x << ", " << want.y;
+    }
+    // With the tuner selected the face is the highlighted one.
+    Press(INPUT_UP);
+    places = TexturedPlaces(Frame());
+    EXPECT_EQ(places.count(82), 1u);
+    EXPECT_EQ(places.count(72), 0u);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // close-up, what each of Fire, Back, Left, Right, Up and Down changes.
 #include "frontend/room/room_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ enum Context
     OVERVIEW_CHOSEN, // a cartridge was taken first
     CLOSE_UP,
     CLOSE_UP_CHOSEN,
-    CLOSE_UP_FADING // the close-up an item reaches while the room fades out
+    CLOSE_UP_FADING, // the close-up an item reaches while the room fades out
+    CLOSE_UP_MUSIC,  // at the radio with its music knob selected
+    CLOSE_UP_TUNER   // at the radio with its tuner selected
 };
 
 struct Row
@@ -30,6 +33,7 @@ struct Row
     std::vector<i32> samples;
     std::vector<std::string> calls;
     bool unchanged; // the state word stays as it was (apart from motion that was under way)
+    std::function<void(MenuRoomScreen&)> check = nullptr;
 };
 
 std::vector<Row> Rows()
@@ -86,7 +90,7 @@ std::vector<Row> Rows()
          {13, 9},
          {},
          true},
-        {"radio: focus move, highlighted",
+        {"radio: focus move",
          OVERVIEW,
          5,
          INPUT_FIRE,
@@ -94,7 +98,7 @@ std::vector<Row> Rows()
          ROOM_FOCUS_MOVE,
          ROOM_CLOSE_UP | ROOM_TRANSIT,
          {9},
-         {"radio highlight"},
+         {},
          false},
         {"corkboard: focus move",
          OVERVIEW,
@@ -248,9 +252,10 @@ std::vector<Row> Rows()
          0,
          0,
          {},
-         {"radio power"},
-         true},
-        {"radio close-up: Down selects the next knob",
+         {"open net "},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_TRUE(r.GetRadio().IsOn()); }},
+        {"radio close-up: Down selects the game knob",
          CLOSE_UP,
          5,
          INPUT_DOWN,
@@ -258,9 +263,10 @@ std::vector<Row> Rows()
          0,
          0,
          {4},
-         {"radio knob 1"},
-         true},
-        {"radio close-up: Up selects the previous knob",
+         {},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().SelectedKnob(), Radio::KNOB_GAME); }},
+        {"radio close-up: Up selects the tuner",
          CLOSE_UP,
          5,
          INPUT_UP,
@@ -268,38 +274,64 @@ std::vector<Row> Rows()
          0,
          0,
          {4},
-         {"radio knob -1"},
-         true},
-        {"radio close-up: Right turns the knob up",
-         CLOSE_UP,
+         {},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().SelectedKnob(), Radio::KNOB_TUNER); }},
+        {"radio close-up: Right turns the music knob up",
+         CLOSE_UP_MUSIC,
          5,
          INPUT_RIGHT,
          5,
          0,
          0,
          {},
-         {"radio up"},
-         true},
-        {"radio close-up: Left turns the knob down",
-         CLOSE_UP,
+         {},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().Volume(Radio::KNOB_MUSIC), 71); }},
+        {"radio close-up: Right tunes up from the tuner",
+         CLOSE_UP_TUNER,
+         5,
+         INPUT_RIGHT,
+         5,
+         0,
+         0,
+         {15},
+         {"open net "},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().Station(), 2); }},
+        {"radio close-up: Left turns the music knob down",
+         CLOSE_UP_MUSIC,
          5,
          INPUT_LEFT,
          5,
          0,
          0,
          {},
-         {"radio down"},
-         true},
+         {},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().Volume(Radio::KNOB_MUSIC), 69); }},
+        {"radio close-up: Left tunes down from the tuner",
+         CLOSE_UP_TUNER,
+         5,
+         INPUT_LEFT,
+         5,
+         0,
+         0,
+         {15},
+         {"open net "},
+         true,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().Station(), 7); }},
         {"radio close-up: Back leaves",
-         CLOSE_UP,
+         CLOSE_UP_TUNER,
          5,
          INPUT_BACK,
          5,
          ROOM_TRANSIT,
          ROOM_CLOSE_UP,
          {4},
-         {"radio unhighlight", "radio clear knobs"},
-         false},
+         {},
+         false,
+         [](MenuRoomScreen& r) { EXPECT_EQ(r.GetRadio().SelectedKnob(), Radio::KNOB_NONE); }},
 
         {"corkboard close-up: Right, the lowest earned patch",
          CLOSE_UP,
@@ -418,6 +450,15 @@ protected:
         case CLOSE_UP_CHOSEN:
             CloseUp(row.item);
             break;
+        case CLOSE_UP_MUSIC:
+            CloseUp(row.item);
+            Press(INPUT_DOWN);
+            Press(INPUT_DOWN);
+            break;
+        case CLOSE_UP_TUNER:
+            CloseUp(row.item);
+            Press(INPUT_UP);
+            break;
         case CLOSE_UP_FADING:
             Overview(row.item);
             Press(INPUT_FIRE);
@@ -453,6 +494,8 @@ TEST_F(Navigation, EveryItemAnswersEveryAction)
         EXPECT_EQ(engine.calls.Samples(), row.samples);
         for (const std::string& call : row.calls)
             EXPECT_TRUE(engine.calls.Has(call)) << call;
+        if (row.check)
+            row.check(*room);
         if (row.unchanged)
         {
             EXPECT_EQ(after & ~roomtest::ROOM_MOVING, before & ~roomtest::ROOM_MOVING);

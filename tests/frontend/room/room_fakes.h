@@ -9,7 +9,7 @@
 #include "prtmovieplayer.h"
 #include "prtsoundsystem.h"
 #include "roomhost.h"
-#include "roomradio.h"
+#include "stationplaylists.h"
 
 #include <map>
 #include <string>
@@ -48,66 +48,6 @@ struct Calls
     }
 };
 
-class FakeRadio : public RoomRadio
-{
-public:
-    explicit FakeRadio(Calls& calls) : m_calls(calls) {}
-    bool Init(entityStatic*, entityStatic*, f32, f32, f32, f32, f32) override
-    {
-        m_calls.Note("radio init");
-        return true;
-    }
-    bool GetSettings(i32* power, i32* game, i32* music, i32* effects) override
-    {
-        *power = settings[0];
-        *game = settings[1];
-        *music = settings[2];
-        *effects = settings[3];
-        return true;
-    }
-    void SetSettings(i32 power, i32 game, i32 music, i32 effects) override
-    {
-        settings[0] = power;
-        settings[1] = game;
-        settings[2] = music;
-        settings[3] = effects;
-        m_calls.Note("radio settings");
-    }
-    void TogglePower() override
-    {
-        on = !on;
-        m_calls.Note("radio power");
-    }
-    void Tune(i32 step) override { m_calls.Note("radio tune " + std::to_string(step)); }
-    void StepKnob(i32 step) override
-    {
-        m_calls.Note("radio knob " + std::to_string(step));
-        knob = step > 0 ? (knob + 1) % 4 : (knob + 3) % 4;
-    }
-    void KnobUp() override { m_calls.Note("radio up"); }
-    void KnobDown() override { m_calls.Note("radio down"); }
-    void SetHighlight(bool value) override
-    {
-        m_calls.Note(value ? "radio highlight" : "radio unhighlight");
-    }
-    void ClearKnobSelection() override
-    {
-        knob = -1;
-        m_calls.Note("radio clear knobs");
-    }
-    void Render(PRTViewport*) override { m_calls.Note("radio render"); }
-    bool IsOn() const override { return on; }
-    i32 GetStation() const override { return 3; }
-    i32 GetSelectedKnob() const override { return knob; }
-
-    bool on = false;
-    i32 knob = -1;
-    i32 settings[4] = {1, 100, 70, 52};
-
-private:
-    Calls& m_calls;
-};
-
 class FakeHost : public RoomHost
 {
 public:
@@ -123,11 +63,7 @@ public:
         m_calls.Note("start " + std::to_string(cartridge));
         startedMode = mode;
     }
-    const char* NextPlaylistEntry(i32 station) override
-    {
-        m_calls.Note("playlist " + std::to_string(station));
-        return "entry";
-    }
+    StationPlaylists* GetPlaylists() override { return &playlists; }
     void SelectPackage(i32 cartridge) override
     {
         m_calls.Note("package " + std::to_string(cartridge));
@@ -191,13 +127,6 @@ public:
         m_calls.Note("manual update");
         return manualOpen;
     }
-    std::unique_ptr<RoomRadio> CreateRadio() override
-    {
-        auto made = std::make_unique<FakeRadio>(m_calls);
-        radio = made.get();
-        return made;
-    }
-
     static Visualization* ModeToken(u32 unlockIndex)
     {
         return reinterpret_cast<Visualization*>(&modeTokens[unlockIndex]);
@@ -229,7 +158,7 @@ public:
     std::vector<u32> modes = {0};
     std::string modeName = "CLASSIC";
     Visualization* startedMode = nullptr;
-    FakeRadio* radio = nullptr;
+    StationPlaylists playlists;
     static inline char modeTokens[16] = {};
 
 private:

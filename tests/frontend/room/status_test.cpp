@@ -62,7 +62,7 @@ protected:
 
 TEST_F(RoomStatus, TheMarqueeShowsTheStreamsTitleAndNameAsTheyStand)
 {
-    host.radio->on = true;
+    room->GetRadio().PowerOn();
     CloseUp(ROOM_ITEM_RADIO);
     // Leaving the playing states empties the marquee, so the next one builds it anew.
     engine.sound.netState = RTNET_BUFFERING;
@@ -95,7 +95,7 @@ TEST_F(RoomStatus, TheMarqueeTakesTheTitleOnlyNearATagsStart)
         {"title at 144", {std::string(144, 'a') + "TITLE=near"}, nullptr, "near - "},
         {"first tag that holds one", {"TITLE=one", "TITLE=two"}, nullptr, "one - "},
     };
-    host.radio->on = true;
+    room->GetRadio().PowerOn();
     CloseUp(ROOM_ITEM_RADIO);
     for (const auto& c : cases)
     {
@@ -121,7 +121,7 @@ TEST_F(RoomStatus, TheMarqueeTakesTheTitleOnlyNearATagsStart)
 
 TEST_F(RoomStatus, AStationThatStaysIdleIsNotAvailableAfterAWhile)
 {
-    host.radio->on = true;
+    room->GetRadio().PowerOn();
     CloseUp(ROOM_ITEM_RADIO);
     const u32 text = std::string("STATION IS NOT AVAILABLE.").size();
     engine.sound.netState = RTNET_IDLE;
@@ -135,7 +135,7 @@ TEST_F(RoomStatus, AStationThatStaysIdleIsNotAvailableAfterAWhile)
     EXPECT_EQ(DrawnGlyphs(), 0u) << "any other state starts the wait again";
     engine.sound.netState = RTNET_OPEN_FAILED;
     EXPECT_EQ(DrawnGlyphs(), text) << "a failed open says so at once";
-    host.radio->on = false;
+    room->GetRadio().PowerOff();
     EXPECT_EQ(DrawnGlyphs(), 0u);
 }
 

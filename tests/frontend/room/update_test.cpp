@@ -133,7 +133,9 @@ TEST_F(RoomUpdate, CommercialsPlayAfterTheFadeAndTheRoomReturnsToTheBox)
          GameBoxViewer::VIEW_COMMERCIAL_2,
          nullptr,
          "c2.cm",
-         {"stop stream", "stop all", "limit off", "movie c2.cm", "limit on", "radio tune 1"}},
+         {"stop stream", "stop all", "limit off", "movie c2.cm", "limit on",
+          // Tuned one station up: its static, then the station's next entry.
+          "sample 15", "stop net", "open net "}},
     };
     host.record.cartridges[4].commercial[0] = 1;
     host.record.cartridges[4].commercial[1] = 1;
@@ -161,13 +163,13 @@ TEST_F(RoomUpdate, CommercialsPlayAfterTheFadeAndTheRoomReturnsToTheBox)
 
 TEST_F(RoomUpdate, TheCreditsPlayAndTheRadioComesBack)
 {
-    host.radio->on = true;
+    room->GetRadio().PowerOn();
     Overview(ROOM_ITEM_CREDITS);
     Press(INPUT_FIRE);
     EXPECT_EQ(RunFadeOut(), 3);
-    const std::vector<std::string> expected = {
-        "stop stream", "stop net",   "limit off",     "movie .\\qx\\vis\\credits.cm",
-        "limit on",    "playlist 3", "open net entry"};
+    const std::vector<std::string> expected = {"stop stream", "stop net",
+                                               "limit off",   "movie .\\qx\\vis\\credits.cm",
+                                               "limit on",    "open net "};
     for (size_t i = 0; i < expected.size(); ++i)
     {
         ASSERT_LT(i, engine.calls.log.size());
@@ -180,7 +182,7 @@ TEST_F(RoomUpdate, TheCreditsPlayAndTheRadioComesBack)
     Press(INPUT_FIRE);
     RunFadeOut();
     EXPECT_TRUE(engine.calls.Has("movie .\\qx\\vis\\credits.cm"));
-    EXPECT_FALSE(engine.calls.Has("open net entry"));
+    EXPECT_FALSE(engine.calls.Has("open net "));
 }
 
 TEST_F(RoomUpdate, TheManualOpensAfterTheFadeAndClosesBackToTheBox)
@@ -289,22 +291,25 @@ TEST_F(RoomModes, WithoutTheSettingsFileThereAreNoModes)
 
 TEST_F(RoomUpdate, RadioSettingsGoToTheRecordOnlyWhenTheyChanged)
 {
+    // The radio starts off, at game 100, music 70 and effects 52.
     host.record.saved = 1;
-    host.record.radioOn = 1;
+    host.record.radioOn = 0;
     host.record.gameVolume = 100;
     host.record.musicVolume = 70;
     host.record.effectsVolume = 52;
     room->CaptureRadioSettings();
     EXPECT_EQ(host.record.saved, 1u);
-    host.radio->settings[2] = 40;
+    room->GetRadio().SetSettings(0, 100, 40, 52);
     room->CaptureRadioSettings();
     EXPECT_EQ(host.record.musicVolume, 40u);
     EXPECT_EQ(host.record.saved, 0u);
 
     host.record.musicVolume = 11;
+    host.record.radioOn = 1;
     host.record.cartridges[ScoreOrderTable[0]].bestScore = 1234;
     room->ApplySavedSettings();
-    EXPECT_EQ(host.radio->settings[2], 11);
+    EXPECT_EQ(room->GetRadio().Volume(Radio::KNOB_MUSIC), 11);
+    EXPECT_TRUE(room->GetRadio().IsOn());
     EXPECT_EQ(room->GetScorePanel().GetQuadCount(), 24u + 4u);
 }
 } // namespace

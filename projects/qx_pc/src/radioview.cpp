@@ -1,0 +1,101 @@
+// How the room draws its radio.
+#include "radioview.h"
+
+#include "pnumeric.h"
+#include "prtclist.h"
+#include "prtclops.h"
+#include "prtentitystatic.h"
+#include "prtresource.h"
+#include "prtviewport.h"
+#include "radio.h"
+#include "roomhost.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+// The knobs' base: turned about z, then moved to above the radio's face.
+constexpr f32 KNOB_ROTATION = -0.9071f;
+constexpr f32 KNOB_BASE[3] = {770.0f, -220.0f, 255.0f};
+// Game, music and effects, each in its lane across the base.
+constexpr i32 KNOBS[3] = {Radio::KNOB_GAME, Radio::KNOB_MUSIC, Radio::KNOB_EFFECTS};
+constexpr f32 LANES[3] = {37.0f, 0.0f, -37.0f};
+constexpr f32 ACROSS = 0.45f;
+} // namespace
+
+RadioView::RadioView()
+{
+    m_knobLight.SetDirection(1, 1, 1);
+    m_selectedLight.SetAmbient(1, 1, 1, 1);
+    m_selectedLight.SetDiffuse(1, 0, 0, 0);
+    m_selectedLight.SetDirection(1, 1, 1);
+}
+
+RadioView::~RadioView()
+{
+    for (u32* table : {m_faces, m_highlightFaces})
+        for (u32 n = 0; n < FACE_COUNT; ++n)
+        {
+            if (table[n] != 0 && g_textureManager != nullptr)
+                g_textureManager->Release(table[n]);
+            table[n] = 0;
+        }
+}
+
+void RadioView::Init(entityStatic* knob, entityStatic* radio, RoomHost* host)
+{
+    m_knob = knob;
+    m_radio = radio;
+    if (host == nullptr)
+        return;
+    char name[32];
+    for (u32 n = 1; n < FACE_COUNT; ++n)
+    {
+        std::snprintf(name, sizeof name, "tuner%u.rtt", n);
+        if (m_faces[n] == 0)
+            m_faces[n] = host->FindTexture(name);
+        std::snprintf(name, sizeof name, "tunerhl%u.rtt", n);
+        if (n >= 2 && m_highlightFaces[n] == 0)
+            m_highlightFaces[n] = host->FindTexture(name);
+    }
+}
+
+void RadioView::Render(PRTViewport* viewport, const Radio& radio, bool focused)
+{
+    PRTCList* list = viewport != nullptr ? viewport->GetCurrentList() : nullptr;
+    if (list == nullptr || m_radio == nullptr || m_knob == nullptr)
+        return;
+    for (i32 k = 0; k < Radio::KNOB_COUNT; ++k)
+        m_highlight[k] = Lerp(0.5f, radio.HighlightTarget(k), m_highlight[k]);
+    m_radio->SetTransform(SCALE, SCALE, SCALE, 0, 0, ROTATION, POSITION[0], POSITION[1],
+                          POSITION[2]);
+    if (!focused)
+    {
+        m_radio->RenderWithTexture(viewport, m_faces[1]);
+        return;
+    }
+    const u32 face = static_cast<u32>(radio.FaceNumber());
+    m_radio->RenderWithTexture(viewport,
+                               radio.FaceHighlighted() ? GetHighlightFace(face) : GetFace(face));
+    const f32 c = std::cos(KNOB_ROTATION);
+    const f32 s = std::sin(KNOB_ROTATION);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const i32 knob = KNOBS[i];
+        const bool selected = radio.SelectedKnob() == knob;
+        // Along the lane by the volume, across by the lane, then turned with the base.
+        const f32 x = static_cast<f32>(radio.Volume(knob));
+        const f32 y = LANES[i];
+        list->LoadMatSet(selected ? &m_selectedLight : &m_knobLight, RoomLight::LOADMAT_KIND,
+                         RoomLight::LOADMAT_WORD);
+        if (selected)
+            list->RenderState(0, 0, RTCL_STATE_SPECULAR);
+        m_knob->SetTransform(1.0f, ACROSS, m_highlight[knob], 0, 0, KNOB_ROTATION,
+                             KNOB_BASE[0] + c * x - s * y, KNOB_BASE[1] + s * x + c * y,
+                             KNOB_BASE[2]);
+        m_knob->Render(viewport);
+        if (selected)
+            list->RenderState(0, 1, RTCL_STATE_SPECULAR);
+    }
+}
