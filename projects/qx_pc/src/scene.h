@@ -6,6 +6,7 @@
 #include "corkboard.h"
 #include "gameboxviewer.h"
 #include "pmatrix.h"
+#include "progressstore.h"
 #include "prtprimitivebatcher.h"
 #include "ptypes.h"
 #include "pvector.h"
@@ -61,7 +62,7 @@ enum RoomSample : i32
 // The overlays of the room's items, by focus.
 extern const char* const RoomItemOverlays[ROOM_ITEM_COUNT];
 
-class MenuRoomScreen
+class MenuRoomScreen : public ProgressRoom
 {
 public:
     static constexpr u32 LIGHT_COUNT = 13;
@@ -80,7 +81,7 @@ public:
     explicit MenuRoomScreen(RoomHost* host);
     MenuRoomScreen(const MenuRoomScreen&) = delete;
     MenuRoomScreen& operator=(const MenuRoomScreen&) = delete;
-    virtual ~MenuRoomScreen();
+    ~MenuRoomScreen() override;
 
     // The screen operations.
     bool Init(u32 unused);
@@ -96,9 +97,9 @@ public:
     void SetOverlays(PRTOverlayMgr* overlays) { m_overlays = overlays; }
 
     // What the application and the saved-progress store call.
-    void ApplySavedSettings();
-    void CaptureRadioSettings();
-    void RefreshCorkboard();
+    void ApplySavedSettings() override;
+    void CaptureRadioSettings() override;
+    void RefreshCorkboard() override;
     void RefreshScorePanel();
     void FocusTv();
 
