@@ -36,8 +36,9 @@ public:
     virtual bool IsInputBlocked() { return false; }
     // Reads the cartridge's image and settings text and hands them to the emulator host.
     virtual void SelectCartridge(i32 /*cartridge*/) {}
-    // Builds the console and starts the mode (null: the application's choice).
-    virtual void StartCartridge(i32 /*cartridge*/, Visualization* /*mode*/) {}
+    // Builds the console and starts the mode (null: the application's choice); false, with
+    // nothing started, when there is no image to run.
+    virtual bool StartCartridge(i32 /*cartridge*/, Visualization* /*mode*/) { return false; }
     // The radio's seven stations; null when there are none.
     virtual StationPlaylists* GetPlaylists() { return nullptr; }
 

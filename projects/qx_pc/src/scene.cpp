@@ -41,6 +41,11 @@ constexpr char CREDITS_CLIP[] = ".\\qx\\vis\\credits.cm";
 constexpr char MARQUEE_START[] = "                     \n"; // 21 spaces
 } // namespace
 
+MenuRoomScreen::MenuRoomScreen(std::unique_ptr<RoomHost> host) : MenuRoomScreen(host.get())
+{
+    m_ownedHost = std::move(host);
+}
+
 MenuRoomScreen::MenuRoomScreen(RoomHost* host) : m_host(host)
 {
     if (m_host != nullptr)
@@ -229,10 +234,15 @@ void MenuRoomScreen::RunWaitingAction(i32& nextState)
 {
     if (m_focus == ROOM_ITEM_CONSOLE || m_focus == ROOM_ITEM_TV)
     {
-        RoomPlaySample(ROOM_SAMPLE_GAME_STARTED);
         m_state &= ~ROOM_CLOSE_UP;
-        if (m_host != nullptr)
-            m_host->StartCartridge(m_selectedCartridge, m_currentMode);
+        // A cartridge without an image is not started: the room stays.
+        if (m_host == nullptr || !m_host->StartCartridge(m_selectedCartridge, m_currentMode))
+        {
+            RoomPlaySample(ROOM_SAMPLE_REFUSED);
+            ChangeItem(-1);
+            return;
+        }
+        RoomPlaySample(ROOM_SAMPLE_GAME_STARTED);
         ChangeItem(-1);
         if (g_soundSystem != nullptr)
             g_soundSystem->PlayStream();

@@ -12,17 +12,20 @@
 #include "pvector.h"
 #include "radio.h"
 #include "radioview.h"
+#include "roomhost.h"
 #include "roomlayout.h"
 #include "roomlight.h"
 #include "scorepanel.h"
+#include "screenbase.h"
 #include "tvstatic.h"
+
+#include <memory>
 
 class entityStatic;
 class PRTFont;
 class PRTInputManager;
 class PRTOverlayMgr;
 class PRTViewport;
-class RoomHost;
 class Visualization;
 
 // Bits of the room's state word; several may be set at once.
@@ -62,7 +65,7 @@ enum RoomSample : i32
 // The overlays of the room's items, by focus.
 extern const char* const RoomItemOverlays[ROOM_ITEM_COUNT];
 
-class MenuRoomScreen : public ProgressRoom
+class MenuRoomScreen : public ScreenBase, public ProgressRoom
 {
 public:
     static constexpr u32 LIGHT_COUNT = 13;
@@ -79,21 +82,21 @@ public:
     static constexpr u32 LIGHT_SHELL = 12;
 
     explicit MenuRoomScreen(RoomHost* host);
-    MenuRoomScreen(const MenuRoomScreen&) = delete;
-    MenuRoomScreen& operator=(const MenuRoomScreen&) = delete;
+    // The room with a host of its own, released with it.
+    explicit MenuRoomScreen(std::unique_ptr<RoomHost> host);
     ~MenuRoomScreen() override;
 
     // The screen operations.
-    bool Init(u32 unused);
-    i32 Update();
-    void Render(PRTViewport* viewport);
-    void Refresh() {}
-    bool IsReady() { return true; }
-    u32 GetFlags() const { return m_state; }
-    void SetFlags(u32 flags) { m_state = flags; }
-    void SetDevice(PRTViewport* viewport) { m_viewport = viewport; }
-    void SetInput(PRTInputManager* input);
-    void SetFont(PRTFont* font) { m_font = font; }
+    bool Init(u32 unused) override;
+    i32 Update() override;
+    void Render(PRTViewport* viewport) override;
+    void Refresh() override {}
+    bool IsReady() override { return true; }
+    u32 GetFlags() override { return m_state; }
+    void SetFlags(u32 flags) override { m_state = flags; }
+    void SetDevice(PRTViewport* viewport) override { m_viewport = viewport; }
+    void SetInput(PRTInputManager* input) override;
+    void SetFont(PRTFont* font) override { m_font = font; }
     void SetOverlays(PRTOverlayMgr* overlays) { m_overlays = overlays; }
 
     // What the application and the saved-progress store call.
@@ -205,6 +208,7 @@ private:
     f32 FaceAngle(i32 face) const;
     bool InState(u32 bits) const { return (m_state & bits) != 0; }
 
+    std::unique_ptr<RoomHost> m_ownedHost;
     RoomHost* m_host;
     u32 m_state = 0;
     PRTViewport* m_viewport = nullptr;

@@ -58,10 +58,11 @@ public:
     {
         m_calls.Note("select " + std::to_string(cartridge));
     }
-    void StartCartridge(i32 cartridge, Visualization* mode) override
+    bool StartCartridge(i32 cartridge, Visualization* mode) override
     {
         m_calls.Note("start " + std::to_string(cartridge));
         startedMode = mode;
+        return startable;
     }
     StationPlaylists* GetPlaylists() override { return &playlists; }
     void SelectPackage(i32 cartridge) override
@@ -145,6 +146,7 @@ public:
     }
 
     bool blocked = false;
+    bool startable = true;
     bool pending = false;
     bool manualOpen = true;
     i32 packageCartridge = -1;

@@ -84,6 +84,18 @@ TEST_F(RoomUpdate, TheRoomFadesInFromBlackAndOutTowardsItsAction)
     EXPECT_NE(room->GetState() & ROOM_FADING_IN, 0u);
 }
 
+TEST_F(RoomUpdate, ACartridgeThatCannotStartLeavesTheRoomWhereItIs)
+{
+    host.startable = false;
+    TakeCartridge();
+    Press(INPUT_FIRE);
+    EXPECT_EQ(RunFadeOut(), 3);
+    EXPECT_TRUE(engine.calls.Has("start 4"));
+    EXPECT_EQ(engine.calls.Samples(), std::vector<i32>{13});
+    EXPECT_FALSE(engine.calls.Has("play stream"));
+    EXPECT_EQ(room->GetState() & ROOM_FADING_IN, ROOM_FADING_IN) << "the room comes back";
+}
+
 TEST_F(RoomUpdate, TakingACartridgeChoosesItAndTurnsToTheTelevision)
 {
     OpenBox();
