@@ -2,6 +2,7 @@
 #include "frontendapp.h"
 
 #include "cartridgetable.h"
+#include "frontendroomhost.h"
 #include "inputactions.h"
 #include "introscreen.h"
 #include "loaderscreen.h"
@@ -18,6 +19,7 @@
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
 #include "romps2.h"
+#include "scene.h"
 #include "system/pdxwinputmanager.h"
 #include "textureload.h"
 
@@ -30,6 +32,11 @@ namespace
 {
 constexpr f32 kOverlayStep = 1.0f / 60.0f;
 constexpr const char* kSettingsFile = "./qxpc.ini";
+
+MenuRoomScreen* Room(ScreenBase* screen)
+{
+    return static_cast<MenuRoomScreen*>(screen);
+}
 } // namespace
 
 FrontEndApp* CreateFrontEndApp()
@@ -184,6 +191,8 @@ ScreenBase* FrontEndApp::CreateScreen(i32 kind)
         return new (std::nothrow) LoaderScreen;
     case 2:
         return new (std::nothrow) IntroScreen;
+    case 3:
+        return CreateMenuRoomScreen();
     default:
         return nullptr;
     }
@@ -200,6 +209,14 @@ void FrontEndApp::CreateMenuScreens()
         intro->SetDevice(m_viewport);
         intro->Init(0);
     }
+    m_room = CreateScreen(3);
+    if (m_room)
+    {
+        m_room->SetDevice(m_viewport);
+        m_room->SetInput(m_input);
+        m_room->SetFont(m_menuFont);
+        m_room->Init(0);
+    }
 }
 
 void FrontEndApp::OnLoaderDone()
@@ -210,6 +227,13 @@ void FrontEndApp::OnLoaderDone()
     if (auto* loader = static_cast<LoaderScreen*>(m_loader))
         loader->GetPropertiesText(&text, &size);
     m_emulator.LoadPropertiesFromMemory(text, size);
+    if (m_room)
+    {
+        Room(m_room)->SetOverlays(m_overlays);
+        if (m_progress)
+            m_progress->SetRoom(Room(m_room));
+        m_focusedItem = Room(m_room)->GetFocus();
+    }
     m_previousFocusedItem = m_focusedItem;
 }
 
@@ -309,6 +333,8 @@ void FrontEndApp::HandleOverlayInput()
     if ((pressed & INPUT_QUIT) && !helpShown && !(m_flags & FLAG_QUIT_QUESTION) && !prompt &&
         !playing)
     {
+        if (m_room)
+            Room(m_room)->CaptureRadioSettings();
         if (g_progressRecord.saved == 0 && m_progress)
         {
             m_progress->OpenSavePrompt();
@@ -333,9 +359,16 @@ void FrontEndApp::HandleOverlayInput()
     }
     if (m_flags & FLAG_LEAVE_GAME)
     {
+        if (m_room)
+            Room(m_room)->FocusTv();
         if (g_soundSystem)
             g_soundSystem->StopStream();
         m_state = FRONTEND_ROOM;
+        if (m_room)
+        {
+            Room(m_room)->RefreshScorePanel();
+            Room(m_room)->RefreshCorkboard();
+        }
         m_flags &= ~FLAG_LEAVE_GAME;
         StartOverlay("QuitMessage", "GoOut");
         StartOverlay(ItemOverlay(m_focusedItem), "ComeIn");
@@ -434,6 +467,10 @@ bool FrontEndApp::Update()
         StartOverlay(ItemOverlay(m_focusedItem), "GoOut");
         m_overlayFlags &= ~OVERLAY_MAIN_INPUT_IN;
     }
+    if (m_room && m_state != FRONTEND_LOADER)
+        Room(m_room)->GetRadio().Update();
+    if (m_room)
+        m_focusedItem = Room(m_room)->GetFocus();
     if (m_focusedItem != m_previousFocusedItem)
     {
         StartOverlay(ItemOverlay(m_focusedItem), "ComeIn");
@@ -469,6 +506,8 @@ bool FrontEndApp::Update()
             StartOverlay("MainInput", "TransIn");
             m_overlayFlags |= OVERLAY_MAIN_INPUT_IN;
             m_roomEntered = 1;
+            if (m_room)
+                Room(m_room)->GetRadio().Start();
             if (m_progress)
                 m_progress->Startup();
         }

@@ -75,7 +75,7 @@ public:
     bool IsInputBlocked();
     void ShowUnlockMessage(const char* text);
     void CloseUnlockMessage();
-    // 1 loader, 2 intro; null for any other kind.
+    // 1 loader, 2 intro, 3 the menu room; null for any other kind.
     ScreenBase* CreateScreen(i32 kind);
     // The next playable entry of a station's playlist (the radio plays it).
     const char* NextPlaylistEntry(i32 station) { return m_stations.NextPlaylistEntry(station); }

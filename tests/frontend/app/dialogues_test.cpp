@@ -140,11 +140,11 @@ TEST_F(Dialogues, QuitAsksFirstAndYesEndsTheProgram)
     EXPECT_NE(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
     Press(INPUT_QUIT);
     EXPECT_EQ(Flags(), 0u);
-    // Back closes the help, and the room's next question is told to ignore that press.
+    // Back closes the help, and the room, which asks in the same pass, is told to ignore that
+    // press: the answer is given once.
     Press(INPUT_BACK);
     EXPECT_EQ(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
-    EXPECT_TRUE(m_app->IsInputBlocked());
-    EXPECT_FALSE(m_app->IsInputBlocked());
+    EXPECT_FALSE(m_app->IsInputBlocked()) << "the room has had its answer";
 
     Press(INPUT_QUIT);
     Press(INPUT_YES);

@@ -129,6 +129,10 @@ protected:
             << "no sample data in " << sample;
         std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
         ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
+        // The room's radio would play its stations; without playlists the only sound is the
+        // game's.
+        for (int station = 1; station <= 7; ++station)
+            std::filesystem::remove(m_dir / ("qx/station" + std::to_string(station) + ".pls"));
         // The sound cartridge: a test program that plays a steady tone, in place of a row's
         // package (the collection's programs sound only when something is hit).
         ASSERT_TRUE(LoadCartridgeTable("./qx/data/cartridges.txt"));
