@@ -110,6 +110,7 @@ public:
     PRTFont* GetMenuFont() const { return m_menuFont; }
     PRTFont* GetWindowFont() const { return m_windowFont; }
     ScreenBase* GetIntroScreen() const { return m_intro; }
+    ScreenBase* GetRoomScreen() const { return m_room; }
     bool IsRoomEntered() const { return m_roomEntered != 0; }
 
 private:

@@ -16,6 +16,7 @@
 
 #include "../fixtures/frontend_data.h"
 #include "../fixtures/frontend_fakes.h"
+#include "../fixtures/scripted_app.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,89 +32,14 @@
 namespace
 {
 
-// The engine's millisecond clock: real time, plus what the test fast-forwards. While the
-// fast-forward is on, every reading moves the clock on by a millisecond, so the frame limiter
-// and the frame time see 1/60 s passes without waiting for them.
-std::atomic<u32> g_offset{0};
-std::atomic<bool> g_fastForward{false};
-
-u32 TestClock()
-{
-    if (g_fastForward)
-        g_offset += 1;
-    return SDL_GetTicks() + g_offset;
-}
-
-void TestSleep(u32 milliseconds)
-{
-    if (g_fastForward)
-        g_offset += milliseconds;
-    else
-        SDL_Delay(milliseconds);
-}
-
-// A key goes down in one pass and up in the next (within one poll it would not count).
-void Key(SDL_Scancode code, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
-}
-
-// Closing the window: the way out when the script is stuck.
-void CloseWindow()
-{
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
-// The application with a script that runs at the start of every pass.
-class ScriptedApp : public FrontEndApp
-{
-public:
-    std::function<bool(ScriptedApp&)> script;
-    int passes = 0;
-
-    bool Update() override
-    {
-        ++passes;
-        if (script && !script(*this))
-            script = nullptr;
-        return FrontEndApp::Update();
-    }
-};
-
-ScriptedApp* g_app = nullptr;
-
-PRTApplication* MakeScriptedApp()
-{
-    g_app = new ScriptedApp;
-    g_frontEndApp = g_app;
-    return g_app;
-}
-
-// The back buffer as RGBA rows from the top.
-std::vector<u8> ReadWindow()
-{
-    auto* viewport = dynamic_cast<PDXViewport*>(g_renderDevice->GetViewport(0));
-    std::vector<u8> rgba;
-    UINT w = 0, h = 0;
-    if (!viewport || !compat::d3d8::ReadBackBuffer(viewport->GetDevice(), rgba, w, h) || w != 640 ||
-        h != 480)
-        return {};
-    return rgba;
-}
-
-// A colour channel after the A1R5G5B5 game texture: its top five bits, widened again.
-int FiveBits(u32 channel)
-{
-    const u32 v = channel >> 3;
-    return static_cast<int>((v << 3) | (v >> 2));
-}
+using fetest::CloseWindow;
+using fetest::FiveBits;
+using fetest::g_fastForward;
+using fetest::Key;
+using fetest::ReadWindow;
+using fetest::ScriptedApp;
+using fetest::TestClock;
+using fetest::TestSleep;
 
 class Playthrough : public ::testing::Test
 {
@@ -362,8 +288,8 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
     PDXWSetApplicationMaker(
         []
         {
-            PRTApplication* app = MakeScriptedApp();
-            g_app->script = *s_script;
+            PRTApplication* app = fetest::MakeScriptedApp();
+            fetest::g_scriptedApp->script = *s_script;
             return app;
         });
     g_fastForward = true;
