@@ -1,57 +1,51 @@
-// CPU time of a menu-room frame at 1280 x 720 headless (SDL offscreen, GL on Mesa llvmpipe):
-// the room's own update and recording alone, and the whole frame with the command list
-// executed and presented. The room stands over make-room's models, every cartridge with art.
+// Times of the menu room headless (SDL offscreen, GL on Mesa llvmpipe) on the generated sample
+// data: CPU time of a room frame at 1280 x 720, the room's own update and recording alone and
+// the whole frame executed and presented; and the time from the program's start to the room's
+// first frame through the real start-up, loader and intro (its clip skipped and its timed
+// waits fast-forwarded).
+#include "cartridgetable.h"
+#include "frontend/fixtures/scripted_app.h"
+#include "frontendroomhost.h"
+#include "introscreen.h"
 #include "pfile.h"
 #include "prtshadermanager.h"
-#include "prttexture.h"
 #include "prtviewport.h"
-#include "roomhost.h"
 #include "scene.h"
 #include "system/pdxbufferpool.h"
 #include "system/pdxmodel.h"
 #include "system/pdxrenderdevice.h"
+#include "system/pdxwenginecore.h"
 #include "system/pdxwfilehooks.h"
 #include "system/pdxwresourcemanager.h"
+#include "textureload.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 namespace
 {
-// Every cartridge shows the same label; nothing else is asked of the host.
-class BenchHost : public RoomHost
-{
-public:
-    u32 GetCartridgeArt(i32 cartridge, RoomArt) override
-    {
-        return cartridge >= 0 && cartridge < 89 ? label : 0;
-    }
-    u32 label = 0;
-};
+const std::filesystem::path kSample = std::string(QX_BINARY_DIR) + "/sample";
 
-// The room set up in the states the benchmark's argument names: 0 the overview with the rack
-// focused, 1 the rack close-up with a cartridge picked.
+// The room over the sample data as the application sets it up, without the application: the
+// room textures, the cartridge table and its art, the models and shaders. Argument 0 is the
+// overview with the rack focused, 1 the rack close-up with a cartridge picked.
 struct RoomBench
 {
     bool Open(benchmark::State& state)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        dir = std::filesystem::temp_directory_path() / ("bench_room_" + std::to_string(getpid()));
-        const std::string tool = std::string(QX_BINARY_DIR) + "/tools/datagen/make-room";
-        if (std::system(("\"" + tool + "\" \"" + dir.string() + "\"").c_str()) != 0)
+        if (!std::filesystem::exists(kSample / "qx/data/cartridges.txt"))
         {
-            state.SkipWithError("make-room did not run");
+            state.SkipWithError("no sample data");
             return false;
         }
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(kSample);
         PFile::SetOpenCloseHooks(FileOpenHook, nullptr);
         PFile::SetExistsHook(FileExistsHook);
         g_textureManager = &textures;
@@ -71,11 +65,10 @@ struct RoomBench
         pool = std::make_unique<PDXBufferPool>(device->GetDevice());
         g_bufferPool = pool.get();
         shaders = std::make_unique<PRTShaderManager>();
-        PRTTexture* label = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
-        std::memset(label->m_pixels, 0xA0, label->GetPixelBytes());
-        label->LoadFile(nullptr);
-        host.label = label->handle;
-        room = std::make_unique<MenuRoomScreen>(&host);
+        LoadCartridgeTable();
+        g_namedTextures.LoadPackageTextures("/qx/assets/textures.ls1");
+        g_namedTextures.LoadCartridgeArt("/qx/assets/artp.ls1");
+        room.reset(static_cast<MenuRoomScreen*>(CreateMenuRoomScreen()));
         room->SetDevice(viewport);
         room->Init(0);
         // The fade and the camera's first glide end before timing starts.
@@ -105,8 +98,9 @@ struct RoomBench
     ~RoomBench()
     {
         room.reset();
-        if (host.label != 0)
-            textures.Release(host.label);
+        g_namedTextures.ReleaseCartridgeArt();
+        g_namedTextures.ReleaseAll();
+        ResetCartridgeTable();
         shaders.reset();
         g_bufferPool = nullptr;
         pool.reset();
@@ -117,10 +111,8 @@ struct RoomBench
         PFile::SetExistsHook(FileExistsDefault);
         if (!previous.empty())
             std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
     }
 
-    std::filesystem::path dir;
     std::filesystem::path previous;
     PDXWTextureManager textures;
     PDXWModelManager models{PDXCreateModel};
@@ -128,7 +120,6 @@ struct RoomBench
     PRTViewport* viewport = nullptr;
     std::unique_ptr<PDXBufferPool> pool;
     std::unique_ptr<PRTShaderManager> shaders;
-    BenchHost host;
     std::unique_ptr<MenuRoomScreen> room;
 };
 
@@ -168,6 +159,85 @@ BENCHMARK(BM_RoomWholeFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// From WinMain to the start of the room's first pass, then Quit: start-up, the loader, the
+// intro (its clip skipped, its waits fast-forwarded) and the room's creation, which comes
+// with the intro's; the room's creation alone is BM_RoomInit.
+void BM_StartToFirstRoomFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::filesystem::exists(kSample / "qx/data/cartridges.txt"))
+    {
+        state.SkipWithError("no sample data");
+        return;
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(kSample);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state)
+    {
+        static Clock::time_point s_start, s_room;
+        static bool s_done = false;
+        s_done = false;
+        PDXWSetApplicationMaker(
+            []
+            {
+                PRTApplication* app = fetest::MakeScriptedApp();
+                fetest::g_scriptedApp->script = [](fetest::ScriptedApp& a)
+                {
+                    if (a.passes == 1)
+                        dynamic_cast<PDXWEngineCore*>(g_engineCore)
+                            ->SetClock(fetest::TestClock, fetest::TestSleep);
+                    auto* intro = static_cast<IntroScreen*>(a.GetIntroScreen());
+                    if (a.GetState() == FRONTEND_INTRO && intro &&
+                        intro->GetFlags() == IntroScreen::STATE_CLIP)
+                    {
+                        fetest::Key(SDL_SCANCODE_ESCAPE, true);
+                        fetest::Key(SDL_SCANCODE_ESCAPE, false);
+                    }
+                    if (a.GetState() == FRONTEND_ROOM && !s_done)
+                    {
+                        s_room = Clock::now();
+                        s_done = true;
+                        fetest::Key(SDL_SCANCODE_Q, true);
+                    }
+                    else if (s_done)
+                    {
+                        fetest::Key(SDL_SCANCODE_Q, false);
+                        fetest::Key(SDL_SCANCODE_Y, true);
+                    }
+                    return true;
+                };
+                return app;
+            });
+        fetest::g_fastForward = true;
+        s_start = Clock::now();
+        WinMain(reinterpret_cast<HINSTANCE>(&s_start), nullptr, nullptr, 0);
+        fetest::g_fastForward = false;
+        state.SetIterationTime(std::chrono::duration<double>(s_room - s_start).count());
+    }
+    PDXWSetApplicationMaker(nullptr);
+    std::filesystem::current_path(previous);
+}
+BENCHMARK(BM_StartToFirstRoomFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The room's creation and Init on the sample data (models, shaders, textures, the modes), as
+// the application makes it after the loader.
+void BM_RoomInit(benchmark::State& state)
+{
+    RoomBench bench;
+    if (!bench.Open(state))
+        return;
+    for (auto _ : state)
+    {
+        std::unique_ptr<MenuRoomScreen> room(static_cast<MenuRoomScreen*>(CreateMenuRoomScreen()));
+        room->SetDevice(bench.viewport);
+        room->Init(0);
+        benchmark::DoNotOptimize(room.get());
+    }
+}
+BENCHMARK(BM_RoomInit)->Arg(0)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
