@@ -19,8 +19,10 @@ shift
 build="${QX_FUZZ_BUILD:-$top/build-fuzz}"
 jobs="${QX_FUZZ_JOBS:-4}"
 
+cc="$(command -v clang || command -v clang-14)"
+cxx="$(command -v clang++ || command -v clang++-14)"
 mkdir -p "$build"
-cmake -S tools/fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S tools/fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target qx_fuzz -j "$jobs"

@@ -57,8 +57,8 @@ PFileHandle OpenFromMemory(const char* name, u32 mode)
 
 void CloseFromMemory(PFileHandle handle)
 {
-    std::fclose(static_cast<std::FILE*>(handle));
     auto it = g_outputs.find(handle);
+    std::fclose(static_cast<std::FILE*>(handle));
     if (it == g_outputs.end())
         return;
     Output* output = it->second;
