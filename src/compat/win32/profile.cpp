@@ -1,5 +1,6 @@
 // Private-profile (ini) files read and written whole, with the Windows matching rules.
 #include <win32/path.h>
+#include <win32/regularfile.h>
 #include <win32/winbase.h>
 
 #include <fcntl.h>
@@ -153,12 +154,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // False when the file is missing, not a regular file, too large or unreadable.
 bool Load(const std::string& path, Profile& profile)
 {
-    File f(std::fopen(path.c_str(), "rb"));
+    File f(compat::OpenRegularFile(path.c_str(), "rb"));
     if (!f)
         return false;
     struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > kMaxFileSize)
+    if (fstat(fileno(f.get()), &st) != 0 || static_cast<std::size_t>(st.st_size) > kMaxFileSize)
         return false;
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = std::fread(text.data(), 1, text.size(), f.get());

@@ -2,6 +2,7 @@
 #include <win32/winbase.h>
 
 #include "support/base_tempdir.h"
+#include "support/io_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,34 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotWritten)
     ASSERT_EQ(chmod(File().c_str(), 0444), 0);
     EXPECT_FALSE(WritePrivateProfileStringA("videomode", "width", "1", File().c_str()));
     EXPECT_EQ(dir.Read("qxpc.ini"), kSample);
+}
+
+// A settings path naming a FIFO reads as a missing file at once and is never replaced.
+TEST_F(ProfileTest, FifoReadsAsMissingAtOnceAndIsNotWritten)
+{
+    const std::string fifo = dir / "fifo.ini";
+    ASSERT_TRUE(iotest::MakeFifo(fifo));
+    char buf[16] = {};
+    DWORD n = 99;
+    EXPECT_TRUE(iotest::ReturnsWithoutWaiting(fifo,
+                                              [&] {
+                                                  n = GetPrivateProfileStringA(
+                                                      "videomode", "width", "dflt", buf, sizeof buf,
+                                                      fifo.c_str());
+                                              }));
+    EXPECT_EQ(std::string(buf, n), "dflt");
+    UINT width = 0;
+    EXPECT_TRUE(iotest::ReturnsWithoutWaiting(
+        fifo, [&] { width = GetPrivateProfileIntA("videomode", "width", 7, fifo.c_str()); }));
+    EXPECT_EQ(width, 7u);
+    BOOL wrote = TRUE;
+    EXPECT_TRUE(iotest::ReturnsWithoutWaiting(
+        fifo,
+        [&] { wrote = WritePrivateProfileStringA("videomode", "width", "1", fifo.c_str()); }));
+    EXPECT_FALSE(wrote);
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ProfileTest, FileTooLargeToReadIsNotOverwritten)

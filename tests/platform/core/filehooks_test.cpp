@@ -2,6 +2,7 @@
 #include "system/pdxwfilehooks.h"
 
 #include "support/base_tempdir.h"
+#include "support/io_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,36 @@ TEST_F(FileHooksTest, WritesKeepTheOnDiskSpellingOfFolders)
     }
     EXPECT_EQ(FileOpenHook("/qx/data/info.sga", 5), nullptr);
     EXPECT_EQ(FileOpenHook("/nodir/new.bin", 1), nullptr);
+}
+
+// A data path naming a FIFO fails at once in every mode, whether or not something holds its
+// other end, and the FIFO stays what it was.
+TEST_F(FileHooksTest, FifoGivenAsDataFileFailsAtOnce)
+{
+    qxtest::ScopedCurrentDir cd(dir.path());
+    const std::string fifo = dir / "qx/data/vis.ini";
+    ASSERT_TRUE(iotest::MakeFifo(fifo));
+    for (bool peer : {false, true})
+    {
+        const int other = peer ? open(fifo.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        for (u32 mode = 0; mode < 5; ++mode)
+        {
+            PFileHandle handle = nullptr;
+            EXPECT_TRUE(iotest::ReturnsWithoutWaiting(
+                fifo, [&] { handle = FileOpenHook("/qx/data/vis.ini", mode); }))
+                << "mode " << mode << (peer ? " with a peer" : "");
+            EXPECT_EQ(handle, nullptr) << "mode " << mode;
+        }
+        bool exists = true;
+        EXPECT_TRUE(iotest::ReturnsWithoutWaiting(
+            fifo, [&] { exists = FileExistsHook("/qx/data/vis.ini"); }));
+        EXPECT_FALSE(exists);
+        if (other >= 0)
+            close(other);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 #include "pdxwfilehooks.h"
 
 #include <win32/path.h>
-
-#include <sys/stat.h>
+#include <win32/regularfile.h>
 
 #include <cstdio>
 #include <cstring>
@@ -32,12 +31,6 @@ bool MapName(const char* name, std::string& path)
     return compat::ResolvePath(spelled, path) != compat::PathLookup::TooLong;
 }
 
-bool IsRegular(std::FILE* file)
-{
-    struct stat st;
-    return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 PFileHandle FileOpenHook(const char* name, u32 mode)
@@ -45,13 +38,7 @@ PFileHandle FileOpenHook(const char* name, u32 mode)
     std::string path;
     if (mode >= sizeof kModes / sizeof kModes[0] || !MapName(name, path))
         return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), kModes[mode]);
-    if (file && !IsRegular(file))
-    {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return compat::OpenRegularFile(path.c_str(), kModes[mode]);
 }
 
 bool FileExistsHook(const char* name)
@@ -59,10 +46,9 @@ bool FileExistsHook(const char* name)
     std::string path;
     if (!MapName(name, path))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = compat::OpenRegularFile(path.c_str(), "r");
     if (!file)
         return false;
-    bool regular = IsRegular(file);
     std::fclose(file);
-    return regular;
+    return true;
 }
