@@ -11,6 +11,7 @@ packages=(
     libwxgtk3.2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     dasm ffmpeg xvfb xauth libfreetype-dev fonts-dejavu-core clang-format
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -46,21 +46,41 @@ DeviceHub& DeviceHub::Get()
 
 bool DeviceHub::Start()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_started)
-        return true;
+    // SDL holds its event and joystick locks while the watch runs Dispatch, which takes
+    // m_lock; so SDL is called here, as everywhere in the hub, outside m_lock.
+    std::lock_guard<std::mutex> starting(m_startLock);
+    bool fake = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_started)
+            return true;
+        fake = m_fake;
+    }
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return false;
-    m_started = true;
     SDL_AddEventWatch(Watch, nullptr);
-    if (!m_fake)
+    std::vector<OpenedPad> pads;
+    if (!fake)
+        pads = OpenPresentPads();
+    std::vector<OpenedPad> unused;
     {
-        AddStandardDevices();
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            OpenPad(i);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_started = true;
+        if (!m_fake)
+        {
+            AddStandardDevices();
+            AdoptPads(pads, unused);
+        }
+        else
+            unused.swap(pads);
+    }
+    ClosePads(unused);
+    if (!fake)
+    {
         // The watch also saw the added-device events of these pads; they are open already.
         SDL_FlushEvent(SDL_JOYDEVICEADDED);
         SDL_FlushEvent(SDL_CONTROLLERDEVICEADDED);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_pendingPads.clear();
     }
     return true;
@@ -80,20 +100,19 @@ void DeviceHub::AddStandardDevices()
     m_entries.push_back(mouse);
 }
 
-void DeviceHub::OpenPad(int deviceIndex)
+bool DeviceHub::OpenDevice(int deviceIndex, OpenedPad& out)
 {
     const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (instance < 0 || EntryOfJoystick(instance))
-        return;
+    if (instance < 0)
+        return false;
     DeviceDesc desc;
-    void* handle = nullptr;
     if (SDL_IsGameController(deviceIndex))
     {
         SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
         if (!pad)
-            return;
+            return false;
         desc.kind = Kind::Gamepad;
-        handle = pad;
+        out.handle = pad;
         const char* name = SDL_GameControllerName(pad);
         desc.name = name ? name : "Gamepad";
     }
@@ -101,9 +120,9 @@ void DeviceHub::OpenPad(int deviceIndex)
     {
         SDL_Joystick* stick = SDL_JoystickOpen(deviceIndex);
         if (!stick)
-            return;
+            return false;
         desc.kind = Kind::Joystick;
-        handle = stick;
+        out.handle = stick;
         const char* name = SDL_JoystickName(stick);
         desc.name = name ? name : "Joystick";
     }
@@ -112,32 +131,72 @@ void DeviceHub::OpenPad(int deviceIndex)
     std::memcpy(desc.id, guid.data, 16);
     desc.joystick = instance;
     desc.attached = true;
-    ++m_generation;
-    // A pad that comes back takes its old place, so that indexes held elsewhere stay valid.
-    for (Entry& e : m_entries)
-    {
-        if (!e.desc.attached && e.desc.kind == desc.kind &&
-            std::memcmp(e.desc.id, desc.id, 16) == 0)
-        {
-            e.desc = desc;
-            e.handle = handle;
-            return;
-        }
-    }
-    Entry entry;
-    entry.desc = desc;
-    entry.handle = handle;
-    m_entries.push_back(entry);
+    out.desc = desc;
+    return true;
 }
 
-void DeviceHub::ClosePads()
+std::vector<DeviceHub::OpenedPad> DeviceHub::OpenPresentPads()
+{
+    std::vector<OpenedPad> pads;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    {
+        OpenedPad pad;
+        if (OpenDevice(i, pad))
+            pads.push_back(pad);
+    }
+    return pads;
+}
+
+void DeviceHub::AdoptPads(std::vector<OpenedPad>& pads, std::vector<OpenedPad>& unused)
+{
+    for (OpenedPad& pad : pads)
+    {
+        // Already listed (its added-device event came twice): the second handle goes back.
+        if (EntryOfJoystick(pad.desc.joystick))
+        {
+            unused.push_back(pad);
+            continue;
+        }
+        ++m_generation;
+        // A pad that comes back takes its old place, so that indexes held elsewhere stay valid.
+        Entry* place = nullptr;
+        for (Entry& e : m_entries)
+        {
+            if (!e.desc.attached && e.desc.kind == pad.desc.kind &&
+                std::memcmp(e.desc.id, pad.desc.id, 16) == 0)
+            {
+                place = &e;
+                break;
+            }
+        }
+        if (!place)
+        {
+            m_entries.emplace_back();
+            place = &m_entries.back();
+        }
+        place->desc = pad.desc;
+        place->handle = pad.handle;
+    }
+    pads.clear();
+}
+
+void DeviceHub::ClosePads(const std::vector<OpenedPad>& pads)
+{
+    for (const OpenedPad& pad : pads)
+    {
+        if (pad.handle && pad.desc.kind == Kind::Gamepad)
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.handle));
+        else if (pad.handle)
+            SDL_JoystickClose(static_cast<SDL_Joystick*>(pad.handle));
+    }
+}
+
+void DeviceHub::TakeHandles(std::vector<OpenedPad>& out)
 {
     for (Entry& e : m_entries)
     {
-        if (e.handle && e.desc.kind == Kind::Gamepad)
-            SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
-        else if (e.handle)
-            SDL_JoystickClose(static_cast<SDL_Joystick*>(e.handle));
+        if (e.handle)
+            out.push_back({e.desc, e.handle});
         e.handle = nullptr;
     }
 }
@@ -150,9 +209,23 @@ void DeviceHub::Service()
         if (!m_started || m_fake)
             return;
         pending.swap(m_pendingPads);
-        for (int index : pending)
-            OpenPad(index);
     }
+    std::vector<OpenedPad> pads;
+    for (int index : pending)
+    {
+        OpenedPad pad;
+        if (OpenDevice(index, pad))
+            pads.push_back(pad);
+    }
+    std::vector<OpenedPad> unused;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_fake)
+            unused.swap(pads);
+        else
+            AdoptPads(pads, unused);
+    }
+    ClosePads(unused);
 }
 
 std::size_t DeviceHub::Count()
@@ -215,7 +288,16 @@ DeviceHub::Entry* DeviceHub::EntryOfJoystick(std::int32_t instance)
 
 void DeviceHub::Dispatch(const SDL_Event& event)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::vector<OpenedPad> closing;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        Route(event, closing);
+    }
+    ClosePads(closing);
+}
+
+void DeviceHub::Route(const SDL_Event& event, std::vector<OpenedPad>& closing)
+{
     Entry* target = nullptr;
     switch (event.type)
     {
@@ -259,14 +341,9 @@ void DeviceHub::Dispatch(const SDL_Event& event)
             ++m_generation;
             for (DeviceSink* sink : e->sinks)
                 sink->OnDeviceLost();
-            if (!m_fake)
-            {
-                // SDL puts off the close while it is updating its joysticks.
-                if (e->handle && e->desc.kind == Kind::Gamepad)
-                    SDL_GameControllerClose(static_cast<SDL_GameController*>(e->handle));
-                else if (e->handle)
-                    SDL_JoystickClose(static_cast<SDL_Joystick*>(e->handle));
-            }
+            // SDL puts off the close while it is updating its joysticks.
+            if (!m_fake && e->handle)
+                closing.push_back({e->desc, e->handle});
             e->handle = nullptr;
         }
         return;
@@ -306,35 +383,53 @@ bool DeviceHub::WindowHasFocus(std::uint32_t sdlWindowId)
 
 void DeviceHub::UseFakeDevices(const std::vector<DeviceDesc>& devices)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    ClosePads();
-    m_fake = true;
-    m_entries.clear();
-    m_pendingPads.clear();
-    m_unfocused.clear();
-    for (const DeviceDesc& d : devices)
+    std::vector<OpenedPad> closing;
     {
-        Entry e;
-        e.desc = d;
-        m_entries.push_back(e);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        TakeHandles(closing);
+        m_fake = true;
+        m_entries.clear();
+        m_pendingPads.clear();
+        m_unfocused.clear();
+        for (const DeviceDesc& d : devices)
+        {
+            Entry e;
+            e.desc = d;
+            m_entries.push_back(e);
+        }
+        ++m_generation;
     }
-    ++m_generation;
+    ClosePads(closing);
 }
 
 void DeviceHub::UseMachineDevices()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    ClosePads();
-    m_fake = false;
-    m_entries.clear();
-    m_pendingPads.clear();
-    m_unfocused.clear();
-    ++m_generation;
-    if (m_started)
+    std::vector<OpenedPad> closing;
+    bool started = false;
     {
-        AddStandardDevices();
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            OpenPad(i);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        TakeHandles(closing);
+        m_fake = false;
+        m_entries.clear();
+        m_pendingPads.clear();
+        m_unfocused.clear();
+        ++m_generation;
+        started = m_started;
+        if (started)
+            AddStandardDevices();
     }
+    ClosePads(closing);
+    if (!started)
+        return;
+    std::vector<OpenedPad> pads = OpenPresentPads();
+    std::vector<OpenedPad> unused;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_fake)
+            unused.swap(pads);
+        else
+            AdoptPads(pads, unused);
+    }
+    ClosePads(unused);
 }
 } // namespace compat::input

@@ -88,12 +88,26 @@ private:
         std::vector<DeviceSink*> sinks;
     };
 
+    // A pad opened through SDL and not yet listed, or a listed one's handle to close.
+    struct OpenedPad
+    {
+        DeviceDesc desc;
+        void* handle = nullptr;
+    };
+
     void AddStandardDevices();
-    void OpenPad(int deviceIndex);
-    void ClosePads();
+    // SDL calls only: made without m_lock (see Start).
+    static bool OpenDevice(int deviceIndex, OpenedPad& out);
+    static std::vector<OpenedPad> OpenPresentPads();
+    static void ClosePads(const std::vector<OpenedPad>& pads);
+    // With m_lock held.
+    void AdoptPads(std::vector<OpenedPad>& pads, std::vector<OpenedPad>& unused);
+    void TakeHandles(std::vector<OpenedPad>& out);
+    void Route(const SDL_Event& event, std::vector<OpenedPad>& closing);
     Entry* EntryOfJoystick(std::int32_t instance);
     Entry* FirstOfKind(Kind kind);
 
+    std::mutex m_startLock; // one Start at a time, taken before m_lock
     std::recursive_mutex m_lock;
     bool m_started = false;
     bool m_fake = false;
