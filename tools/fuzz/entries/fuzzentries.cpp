@@ -17,8 +17,8 @@ const Target kTargets[] = {
     {"clist", FuzzCommandList},   {"rtt", FuzzTexture},
     {"ash", FuzzShaderScript},    {"rtf", FuzzFont},
     {"ovl", FuzzOverlay},         {"rtm", FuzzModel},
-    {"image", FuzzImage},         {"fsb", FuzzSoundBank},
-    {"profile", FuzzProfile},
+    {"image", FuzzImage},         {"pdxtexture", FuzzPlatformTexture},
+    {"fsb", FuzzSoundBank},       {"profile", FuzzProfile},
 };
 
 } // namespace

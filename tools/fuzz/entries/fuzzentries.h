@@ -36,6 +36,7 @@ void FuzzFont(const std::uint8_t* data, std::size_t size);
 void FuzzOverlay(const std::uint8_t* data, std::size_t size);
 void FuzzModel(const std::uint8_t* data, std::size_t size);
 void FuzzImage(const std::uint8_t* data, std::size_t size);
+void FuzzPlatformTexture(const std::uint8_t* data, std::size_t size);
 void FuzzSoundBank(const std::uint8_t* data, std::size_t size);
 void FuzzProfile(const std::uint8_t* data, std::size_t size);
 

@@ -49,6 +49,37 @@ void AddSampleFiles(const std::filesystem::path& sample)
     }
 }
 
+// The platform texture loader's seeds: the texture files, the DDS pictures and the GIF
+// pictures of the other targets, each behind the byte that picks its road.
+void AddPlatformTextureSeeds()
+{
+    struct Source
+    {
+        const char* target;
+        const char* prefix;
+        bool hasOption;
+        std::uint8_t kind;
+    } sources[] = {{"rtt", "", false, 0},
+                   {"image", "dds-", true, 1},
+                   {"image", "dds-cube", true, 2},
+                   {"gif", "", true, 3}};
+    for (const Source& s : sources)
+    {
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(g_out / s.target, error))
+        {
+            const std::string name = file.path().filename().string();
+            if (name.rfind(s.prefix, 0) != 0)
+                continue;
+            Bytes bytes = ReadAll(file.path());
+            if (s.hasOption && !bytes.empty())
+                bytes.erase(bytes.begin());
+            bytes.insert(bytes.begin(), s.kind);
+            Seed("pdxtexture", std::string(s.target) + "-" + name, bytes);
+        }
+    }
+}
+
 } // namespace
 
 void Seed(const std::string& target, const std::string& name, const Bytes& bytes)
@@ -94,5 +125,6 @@ int main(int argc, char** argv)
     qxseeds::MakeCompatSeeds();
     if (argc > 2)
         qxseeds::AddSampleFiles(argv[2]);
+    qxseeds::AddPlatformTextureSeeds();
     return 0;
 }
