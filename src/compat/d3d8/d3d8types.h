@@ -39,7 +39,8 @@ typedef DWORD D3DCOLOR;
 #define D3D_SDK_VERSION 220
 #define D3DADAPTER_DEFAULT 0
 
-typedef enum _D3DFORMAT
+// Fixed to 32 bits: callers pass any 32-bit value, D3DX_DEFAULT among them, as a format.
+typedef enum _D3DFORMAT : DWORD
 {
     D3DFMT_UNKNOWN = 0,
     D3DFMT_R8G8B8 = 20,
