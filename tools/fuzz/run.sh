@@ -32,7 +32,6 @@ main() {
     cmake --build "$build" --target qx_fuzz -j "$jobs"
 
     programs="$build/qx/tools/fuzz"
-    datagen="$build/qx/tools/datagen"
     targets=("$@")
     if [ ${#targets[@]} -eq 0 ]; then
         for p in "$programs"/fuzz-*; do
@@ -41,12 +40,8 @@ main() {
         done
     fi
 
-    # Seeds: the sample-data makers' run folder, then the seed maker over it.
-    rm -rf "$build/seeds" "$build/sample"
-    mkdir -p "$build/sample"
-    for maker in "$datagen"/make-*; do
-        "$maker" "$build/sample" > /dev/null
-    done
+    # Seeds: the seed maker's own, and the sample data the build made.
+    rm -rf "$build/seeds"
     "$programs/fuzz-seeds" "$build/seeds" "$build/sample"
 
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -10,15 +10,26 @@ namespace
 {
 
 const Target kTargets[] = {
-    {"package", FuzzPackage},     {"codecs", FuzzCodecs},
-    {"cipher", FuzzCipher},       {"config", FuzzConfig},
-    {"text", FuzzText},           {"gif", FuzzGif},
-    {"cartridge", FuzzCartridge}, {"properties", FuzzProperties},
-    {"clist", FuzzCommandList},   {"rtt", FuzzTexture},
-    {"ash", FuzzShaderScript},    {"rtf", FuzzFont},
-    {"ovl", FuzzOverlay},         {"rtm", FuzzModel},
-    {"image", FuzzImage},         {"pdxtexture", FuzzPlatformTexture},
-    {"fsb", FuzzSoundBank},       {"profile", FuzzProfile},
+    {"package", FuzzPackage},
+    {"codecs", FuzzCodecs},
+    {"cipher", FuzzCipher},
+    {"config", FuzzConfig},
+    {"text", FuzzText},
+    {"gif", FuzzGif},
+    {"cartridge", FuzzCartridge},
+    {"properties", FuzzProperties},
+    {"clist", FuzzCommandList},
+    {"rtt", FuzzTexture},
+    {"ash", FuzzShaderScript},
+    {"rtf", FuzzFont},
+    {"ovl", FuzzOverlay},
+    {"rtm", FuzzModel},
+    {"image", FuzzImage},
+    {"pdxtexture", FuzzPlatformTexture},
+    {"fsb", FuzzSoundBank},
+    {"profile", FuzzProfile},
+    {"entityscript", FuzzEntityScript},
+    {"carttable", FuzzCartridgeTable},
 };
 
 } // namespace

@@ -39,5 +39,7 @@ void FuzzImage(const std::uint8_t* data, std::size_t size);
 void FuzzPlatformTexture(const std::uint8_t* data, std::size_t size);
 void FuzzSoundBank(const std::uint8_t* data, std::size_t size);
 void FuzzProfile(const std::uint8_t* data, std::size_t size);
+void FuzzEntityScript(const std::uint8_t* data, std::size_t size);
+void FuzzCartridgeTable(const std::uint8_t* data, std::size_t size);
 
 } // namespace qxfuzz

@@ -86,6 +86,18 @@ void MakeEmulatorSeeds()
                   "\"Display.Height\"\t\"250\"\n"
                   "\"\"\n\n";
     Seed("properties", "records", FromText(properties));
+
+    Seed("carttable", "rows",
+         FromText("# the collection\n"
+                  "[CARTRIDGES]\n"
+                  "c00|First Game|c00.rtt|0x10|rpf1|-|-|-|-\n"
+                  "c01|Paddle Game|c01.rtt|1|rpf2|com1.cm|com2.cm|"
+                  "\"One\"|\"Two\"\n"
+                  "short|line\n"
+                  "[PATCHES]\n"
+                  "First patch\n"
+                  "[INTRO]\n"
+                  ".\\qx\\vis\\intro1.cm\n"));
 }
 
 } // namespace qxseeds

@@ -2,9 +2,10 @@
 // package, settings texts, tokenized lines and GIF pictures.
 #include "seeds.h"
 
+#include "gifwriter.h"
 #include "pcipher.h"
 #include "pcodec.h"
-#include "support/frest_gif_encoder.h"
+#include "support/frest_gif_palette.h"
 #include "support/frest_package_builder.h"
 
 #include <string>
@@ -120,19 +121,23 @@ void MakeFoundationSeeds()
     Seed("text", "script-quotes", WithOptions({0x07, 255}, FromText(kScript)));
     Seed("text", "settings", WithOptions({0x02, 12}, FromText(kSettings)));
 
+    const std::vector<u8> palette = frest::TestPalette();
     std::vector<u8> pixels(160 * 100);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<u8>((i % 160) ^ (i / 160));
-    frest::GifOptions interlaced;
+    datagen::GifOptions interlaced;
     interlaced.interlaced = true;
     interlaced.extensions = true;
-    frest::GifOptions frozen;
+    datagen::GifOptions frozen;
     frozen.clearWhenFull = false;
     frozen.signature = "GIF87a";
-    Seed("gif", "plain", WithOptions({0}, frest::EncodeGif(160, 100, pixels)));
-    Seed("gif", "interlaced", WithOptions({1}, frest::EncodeGif(160, 100, pixels, interlaced)));
-    Seed("gif", "frozen-table", WithOptions({2}, frest::EncodeGif(160, 100, pixels, frozen)));
-    Seed("gif", "small", WithOptions({3}, frest::EncodeGif(40, 40, std::vector<u8>(1600, 7))));
+    Seed("gif", "plain", WithOptions({0}, datagen::EncodeGif(160, 100, pixels, palette)));
+    Seed("gif", "interlaced",
+         WithOptions({1}, datagen::EncodeGif(160, 100, pixels, palette, interlaced)));
+    Seed("gif", "frozen-table",
+         WithOptions({2}, datagen::EncodeGif(160, 100, pixels, palette, frozen)));
+    Seed("gif", "small",
+         WithOptions({3}, datagen::EncodeGif(40, 40, std::vector<u8>(1600, 7), palette)));
 }
 
 } // namespace qxseeds

@@ -2,7 +2,12 @@
 // sample-data run folder SAMPLE (fonts, overlay scripts, shader scripts, models, textures).
 #include "seeds.h"
 
+#include "pcodec.h"
+#include "pmemorytracker.h"
+#include "ppackage.h"
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,31 +26,115 @@ Bytes ReadAll(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Sample files by extension; a few of each kind are enough to start from.
+struct SampleKind
+{
+    const char* extension;
+    const char* target;
+    Bytes options; // the entry's leading bytes
+};
+
+// Sample files by extension, behind the option bytes that take them the game's way; a few of
+// each kind are enough to start from.
+const SampleKind kSampleKinds[] = {
+    {".rtf", "rtf", {}},       {".ovl", "ovl", {}},
+    {".ash", "ash", {}},       {".rtm", "rtm", {}},
+    {".rtt", "rtt", {}},       {".pro", "properties", {}},
+    {".fsb", "fsb", {}},       {".gif", "gif", {0}},
+    {".ini", "config", {0}},   {".ini", "profile", {31}},
+    {".pls", "profile", {31}}, {".rpf", "package", {3}},
+    {".rpf", "package", {2}},  {".spn", "cipher", Bytes(17, 0)},
+    {".ls1", "codecs", {2}}, // u32 unpacked size, then the LZSS stream
+    {".txt", "carttable", {}}, {".txt", "text", {0, 255}},
+};
+
+// Members of a sample package as seeds of the readers that read them: a cartridge's program,
+// settings text and pictures, an asset list's database and textures.
+void AddPackageMembers(const Bytes& package, const std::string& stem, int& budget)
+{
+    auto* image = static_cast<u8*>(PMemoryTracker::Global().Alloc(
+        static_cast<u32>(package.size() + 1), 64, __LINE__, "seeds"));
+    std::memcpy(image, package.data(), package.size());
+    PPackage opened;
+    if (!opened.OpenImage(image, static_cast<u32>(package.size()), true))
+        return;
+    const struct
+    {
+        const char* suffix;
+        const char* target;
+        Bytes options;
+    } members[] = {
+        {"rom.bin", "cartridge", {0xFF}}, {"rom.vis", "config", {2}},       {".gif", "gif", {0}},
+        {".gif", "pdxtexture", {3}},      {"cobalt.pro", "properties", {}}, {".rtt", "rtt", {}},
+        {".pkg", "package", {3}}};
+    std::vector<std::string> names;
+    PPackageRecord record;
+    for (bool more = opened.First(record); more; more = opened.Next(record))
+        names.emplace_back(record.name);
+    for (const std::string& name : names)
+    {
+        u8* bytes = nullptr;
+        const u32 size = opened.Load(name.c_str(), &bytes);
+        if (bytes == nullptr || size == 0 || size > (256u << 10))
+            continue;
+        for (const auto& m : members)
+        {
+            const std::string suffix = m.suffix;
+            if (name.size() < suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+                budget-- <= 0)
+                continue;
+            Bytes seed = m.options;
+            seed.insert(seed.end(), bytes, bytes + size);
+            Seed(m.target, "sample-" + stem + "-" + name, seed);
+        }
+    }
+}
+
+// An asset list: the unpacked size, then the LZSS stream of a package.
+Bytes UnpackAssetList(const Bytes& list)
+{
+    if (list.size() < 4)
+        return {};
+    const u32 size = list[0] | list[1] << 8 | list[2] << 16 | static_cast<u32>(list[3]) << 24;
+    if (size > (64u << 20))
+        return {};
+    Bytes out(size);
+    Bytes work(kCodecWorkSize);
+    const u32 made = LzssDecode(out.data(), list.data() + 4, work.data(),
+                                static_cast<u32>(list.size() - 4), size);
+    out.resize(made);
+    return out;
+}
+
 void AddSampleFiles(const std::filesystem::path& sample)
 {
-    const std::map<std::string, std::string> targets = {
-        {".rtf", "rtf"},        {".ovl", "ovl"}, {".ash", "ash"},
-        {".rtm", "rtm"},        {".rtt", "rtt"}, {".ini", "config"},
-        {".pro", "properties"}, {".fsb", "fsb"}, {".gif", "gif"}};
-    std::map<std::string, int> taken;
+    std::map<const SampleKind*, int> taken;
+    int memberBudget = 48;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(sample, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
         if (!it->is_regular_file())
             continue;
-        auto found = targets.find(it->path().extension().string());
-        if (found == targets.end() || taken[found->second]++ >= 8)
+        const std::string extension = it->path().extension().string();
+        const std::string name = it->path().filename().string();
+        if (extension == ".ls1" || extension == ".rpf")
+            AddPackageMembers(extension == ".ls1" ? UnpackAssetList(ReadAll(it->path()))
+                                                  : ReadAll(it->path()),
+                              it->path().stem().string(), memberBudget);
+        if (it->file_size() > (256u << 10))
             continue;
-        Bytes bytes = ReadAll(it->path());
-        if (bytes.size() > (256u << 10))
-            continue;
-        if (found->second == "config")
-            bytes.insert(bytes.begin(), 0);
-        else if (found->second == "gif")
-            bytes.insert(bytes.begin(), 0);
-        Seed(found->second, "sample-" + it->path().filename().string(), bytes);
+        Bytes bytes;
+        for (const SampleKind& kind : kSampleKinds)
+        {
+            if (extension != kind.extension || taken[&kind]++ >= 8)
+                continue;
+            if (bytes.empty())
+                bytes = ReadAll(it->path());
+            Bytes seed = kind.options;
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+            Seed(kind.target, "sample-" + name, seed);
+        }
     }
 }
 

@@ -122,6 +122,21 @@ void Scripts()
     Seed("ovl", "chained", FromText(overlays.Text()));
 }
 
+void EntityScripts()
+{
+    const char* const script = "// the room\n"
+                               "entity entityCamera\n"
+                               "  position (0, -400, 120)\n"
+                               "  rotation 0, 0.5; 0\n"
+                               "entity entityStatic\n"
+                               "\tscale 2 2 2 // doubled\n"
+                               "entity entityEmitterStandard\n"
+                               "  spawnRate 40\n"
+                               "  velocity 0 0 10\n";
+    Seed("entityscript", "room-text", WithOptions({0}, FromText(script)));
+    Seed("entityscript", "room-file", WithOptions({1}, FromText(script)));
+}
+
 void Models()
 {
     MeshBuilder mesh;
@@ -141,6 +156,7 @@ void MakeRuntimeSeeds()
     CommandLists();
     Textures();
     Scripts();
+    EntityScripts();
     Models();
 }
 
