@@ -39,7 +39,8 @@ sanitize() { run_build build-asan "--repeat until-pass:2" -DCMAKE_BUILD_TYPE=Deb
 
 # Each fuzz target for a few seconds, starting from its seeds alone.
 fuzz() {
-    QX_FUZZ_BUILD="$PWD/build-fuzz-smoke" QX_FUZZ_JOBS=4 QX_FUZZ_FRESH=1 tools/fuzz/run.sh 10
+    QX_FUZZ_BUILD="$PWD/build-fuzz-smoke" QX_FUZZ_JOBS=4 QX_FUZZ_BUILD_JOBS="$jobs" \
+        QX_FUZZ_FRESH=1 tools/fuzz/run.sh 10
 }
 
 # The sound mixer and its streams, net streams, the input hub and the movie player.

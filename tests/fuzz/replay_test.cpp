@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Reproducer
     std::string target;
     fs::path file;
 };
+
+void PrintTo(const Reproducer& r, std::ostream* out)
+{
+    *out << r.target << "/" << r.file.filename().string();
+}
 
 std::vector<Reproducer> Reproducers()
 {

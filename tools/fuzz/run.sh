@@ -5,7 +5,8 @@
 # the normal and sanitizer builds); the script then fails.
 #   tools/fuzz/run.sh SECONDS [TARGET...]
 # Environment: QX_FUZZ_BUILD (build folder, default build-fuzz), QX_FUZZ_JOBS (targets at a
-# time, default 4), QX_FUZZ_FRESH=1 (start from the seeds alone, not the kept corpus).
+# time, default 4), QX_FUZZ_BUILD_JOBS (compile jobs, default QX_FUZZ_JOBS), QX_FUZZ_FRESH=1
+# (start from the seeds alone, not the kept corpus).
 set -euo pipefail
 
 # The whole script is one function, so that bash has read all of it before it runs: the file
@@ -29,7 +30,7 @@ main() {
     cmake -S tools/fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 ||
         { cat "$build/configure.log" >&2; exit 1; }
-    cmake --build "$build" --target qx_fuzz -j "$jobs"
+    cmake --build "$build" --target qx_fuzz -j "${QX_FUZZ_BUILD_JOBS:-$jobs}"
 
     programs="$build/qx/tools/fuzz"
     targets=("$@")
