@@ -6,6 +6,7 @@
 #include "overlayscript.h"
 #include "pfile.h"
 #include "prtclcompile.h"
+#include "prtmodel.h"
 #include "prttexture.h"
 #include "shaderscript.h"
 
@@ -147,6 +148,22 @@ void Models()
     const std::string path = Scratch("qxseed.rtm");
     if (mesh.Save(path, "scene"))
         Seed("rtm", "skinned-box", ReadAndRemove(path));
+
+    // A static model: names, no collections, and a compiled list of geometry.
+    f32 vertices[3 * 8] = {};
+    for (int i = 0; i < 24; ++i)
+        vertices[i] = static_cast<f32>(i % 5);
+    u16 indices[3] = {0, 1, 2};
+    PRTCListCompiled list;
+    list.VertexList(vertices, RTVERTEX_STATIC, 3);
+    list.TriListInd(indices, 1);
+    PRTModel model;
+    model.m_flags = RTMODEL_NO_COLLECTIONS;
+    model.m_name = "triangle";
+    model.m_auxName = "scene";
+    if (list.Compile(RTCL_FIXUP_COPY, 16) && list.CopyTo(model.m_commandList) &&
+        model.Save(path.c_str()))
+        Seed("rtm", "static-triangle", ReadAndRemove(path));
 }
 
 } // namespace
