@@ -147,6 +147,19 @@ std::vector<DeviceHub::OpenedPad> DeviceHub::OpenPresentPads()
     return pads;
 }
 
+void DeviceHub::AdoptOrClosePads(std::vector<OpenedPad>& pads)
+{
+    std::vector<OpenedPad> unused;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_fake)
+            unused.swap(pads);
+        else
+            AdoptPads(pads, unused);
+    }
+    ClosePads(unused);
+}
+
 void DeviceHub::AdoptPads(std::vector<OpenedPad>& pads, std::vector<OpenedPad>& unused)
 {
     for (OpenedPad& pad : pads)
@@ -217,15 +230,7 @@ void DeviceHub::Service()
         if (OpenDevice(index, pad))
             pads.push_back(pad);
     }
-    std::vector<OpenedPad> unused;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        if (m_fake)
-            unused.swap(pads);
-        else
-            AdoptPads(pads, unused);
-    }
-    ClosePads(unused);
+    AdoptOrClosePads(pads);
 }
 
 std::size_t DeviceHub::Count()
@@ -422,14 +427,6 @@ void DeviceHub::UseMachineDevices()
     if (!started)
         return;
     std::vector<OpenedPad> pads = OpenPresentPads();
-    std::vector<OpenedPad> unused;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        if (m_fake)
-            unused.swap(pads);
-        else
-            AdoptPads(pads, unused);
-    }
-    ClosePads(unused);
+    AdoptOrClosePads(pads);
 }
 } // namespace compat::input

@@ -100,6 +100,9 @@ private:
     static bool OpenDevice(int deviceIndex, OpenedPad& out);
     static std::vector<OpenedPad> OpenPresentPads();
     static void ClosePads(const std::vector<OpenedPad>& pads);
+    // Takes m_lock to list the opened pads (a fake hub lists none), then closes what was not
+    // taken outside it.
+    void AdoptOrClosePads(std::vector<OpenedPad>& pads);
     // With m_lock held.
     void AdoptPads(std::vector<OpenedPad>& pads, std::vector<OpenedPad>& unused);
     void TakeHandles(std::vector<OpenedPad>& out);
