@@ -10,6 +10,7 @@
 #include "prtsoundsystem.h"
 #include "roomhost.h"
 #include "stationplaylists.h"
+#include "support/input_stub.h"
 
 #include <map>
 #include <string>
@@ -168,17 +169,11 @@ private:
 };
 
 // Device 0 is the menu device, 1 the pointer. Tests set what the next poll reports.
-class FakeInput : public PRTInputManager
+class FakeInput : public qxtest::InputStub
 {
 public:
-    bool Init(u32, void*, void*) override { return true; }
-    void Poll() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
     bool IsValidDevice(i32 index) override { return index == 0 || index == 1; }
-    f32 Query6(i32, i32) override { return 0.0f; }
     u32 GetButtons(i32 device) override { return device == 0 ? held : pointerHeld; }
-    f32 Query8(i32, i32) override { return 0.0f; }
     u32 GetPressed(i32 device) override { return device == 0 ? pressed : 0; }
     bool IsButtonDown(i32 device, u32 mask) override { return (GetButtons(device) & mask) != 0; }
     bool WasButtonPressed(i32 device, u32 mask) override
@@ -187,10 +182,6 @@ public:
     }
     f32 GetAxisX(i32 device, i32) override { return device == 1 ? axisX : 0.0f; }
     f32 GetAxisY(i32 device, i32) override { return device == 1 ? axisY : 0.0f; }
-    bool Query14(i32, i32) override { return false; }
-    bool Query15(i32, i32) override { return false; }
-    bool Query16(i32, i32) override { return false; }
-    bool Query17(i32, i32) override { return false; }
 
     // One poll: these actions newly pressed (and held).
     void Press(u32 actions)

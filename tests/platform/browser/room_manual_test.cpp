@@ -11,6 +11,7 @@
 #include "support/base_tempdir.h"
 #include "support/frest_gif_palette.h"
 #include "support/frest_package_builder.h"
+#include "support/input_stub.h"
 #include "support/runtime_fakes.h"
 #include "system/pdxwfilehooks.h"
 
@@ -33,26 +34,12 @@ private:
     PRTEngineCore* m_previous;
 };
 
-class ExitInput : public PRTInputManager
+class ExitInput : public qxtest::InputStub
 {
 public:
-    bool Init(u32, void*, void*) override { return true; }
-    void Poll() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
     bool IsValidDevice(i32) override { return true; }
-    f32 Query6(i32, i32) override { return 0; }
-    u32 GetButtons(i32) override { return 0; }
-    f32 Query8(i32, i32) override { return 0; }
     u32 GetPressed(i32) override { return pressed; }
-    bool IsButtonDown(i32, u32) override { return false; }
     bool WasButtonPressed(i32, u32 mask) override { return (pressed & mask) != 0; }
-    f32 GetAxisX(i32, i32) override { return 0; }
-    f32 GetAxisY(i32, i32) override { return 0; }
-    bool Query14(i32, i32) override { return false; }
-    bool Query15(i32, i32) override { return false; }
-    bool Query16(i32, i32) override { return false; }
-    bool Query17(i32, i32) override { return false; }
     u32 pressed = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "prtresource.h"
 #include "prtsoundsystem.h"
 #include "prtviewport.h"
+#include "support/input_stub.h"
 #include "system/pdxwapplication.h"
 #include "system/pdxwenginecore.h"
 
@@ -159,7 +160,7 @@ public:
     }
 };
 
-class Input : public PRTInputManager
+class Input : public qxtest::InputStub
 {
 public:
     ~Input() override { Note("~input"); }
@@ -170,21 +171,6 @@ public:
         return !TheScript().inputInitFails;
     }
     void Poll() override { Note("input.Poll"); }
-    void Reserved3() override {}
-    void Reserved4() override {}
-    bool IsValidDevice(i32) override { return false; }
-    f32 Query6(i32, i32) override { return 0.0f; }
-    u32 GetButtons(i32) override { return 0; }
-    f32 Query8(i32, i32) override { return 0.0f; }
-    u32 GetPressed(i32) override { return 0; }
-    bool IsButtonDown(i32, u32) override { return false; }
-    bool WasButtonPressed(i32, u32) override { return false; }
-    f32 GetAxisX(i32, i32) override { return 0.0f; }
-    f32 GetAxisY(i32, i32) override { return 0.0f; }
-    bool Query14(i32, i32) override { return false; }
-    bool Query15(i32, i32) override { return false; }
-    bool Query16(i32, i32) override { return false; }
-    bool Query17(i32, i32) override { return false; }
 };
 
 template <typename T> T* Made(const char* name, T* object)

@@ -11,6 +11,7 @@
 #include "runtime/font/font_fixture.h"
 #include "support/frest_gif_palette.h"
 #include "support/frest_package_builder.h"
+#include "support/input_stub.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +40,16 @@ private:
 
 // Held and newly pressed buttons and one stick; like the platform's manager it gives the same
 // vertical axis whatever the second argument.
-class Input : public PRTInputManager
+class Input : public qxtest::InputStub
 {
 public:
-    bool Init(u32, void*, void*) override { return true; }
-    void Poll() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
     bool IsValidDevice(i32 device) override { return device == 0; }
-    f32 Query6(i32, i32) override { return 0; }
     u32 GetButtons(i32) override { return held; }
-    f32 Query8(i32, i32) override { return 0; }
     u32 GetPressed(i32) override { return pressed; }
     bool IsButtonDown(i32 device, u32 mask) override { return device == 0 && (held & mask); }
     bool WasButtonPressed(i32 device, u32 mask) override { return device == 0 && (pressed & mask); }
     f32 GetAxisX(i32, i32) override { return x; }
     f32 GetAxisY(i32, i32) override { return y; }
-    bool Query14(i32, i32) override { return false; }
-    bool Query15(i32, i32) override { return false; }
-    bool Query16(i32, i32) override { return false; }
-    bool Query17(i32, i32) override { return false; }
 
     u32 held = 0;
     u32 pressed = 0;
