@@ -24,6 +24,7 @@ namespace qxtest
 struct Rgb
 {
     int r, g, b;
+    bool operator==(const Rgb&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
@@ -49,6 +50,7 @@ protected:
         viewport = dynamic_cast<PDXWViewport*>(
             device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
         ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(count, 1u);
         const PRTRenderDeviceOptions options{1, 0};
         ASSERT_TRUE(device->Init(&options));
         pool = std::make_unique<PDXBufferPool>(device->GetDevice());
@@ -77,11 +79,16 @@ protected:
         ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), m_pixels, w, h));
         m_width = w;
     }
+    // The picture read back by the last Finish, four bytes a pixel.
+    const std::vector<u8>& Pixels() const { return m_pixels; }
     Rgb At(int x, int y) const
     {
         const u8* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
         return {p[0], p[1], p[2]};
     }
+
+    // The texture is released with the frame.
+    void Keep(u32 handle) { m_handles.push_back(handle); }
 
     // 64 x 64 A8R8G8B8, memory quadrants red, green (top row half), blue, white; released
     // with the frame. Uploads store the picture bottom row first: texture v 0 is the memory

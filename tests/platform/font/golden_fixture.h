@@ -4,12 +4,7 @@
 
 #include "prtresource.h"
 #include "support/base_tempdir.h"
-#include "system/pdxbufferpool.h"
-#include "system/pdxrenderdevice.h"
-#include "system/pdxwresourcemanager.h"
-#include "system/pdxwviewport.h"
-
-#include <d3d8/d3d8gl.h>
+#include "support/render_headless_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +18,8 @@
 namespace fontgolden
 {
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-inline bool Near(Rgb got, Rgb want, int tolerance)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
+using qxtest::Near;
+using qxtest::Rgb;
 
 // The run folder with what make-fonts and make-ui write, made once for the test binary.
 class SampleData
@@ -73,59 +55,14 @@ private:
     bool m_ok = false;
 };
 
-class Frame : public ::testing::Test
+class Frame : public qxtest::HeadlessFrame
 {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ASSERT_TRUE(SampleData::Get().Ok()) << "make-fonts and make-ui must run";
-        g_textureManager = &m_textures;
-        m_device = std::make_unique<PDXRenderDevice>();
-        u32 count = 0;
-        viewport = dynamic_cast<PDXWViewport*>(
-            m_device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
-        ASSERT_NE(viewport, nullptr);
-        const PRTRenderDeviceOptions options{1, 0};
-        ASSERT_TRUE(m_device->Init(&options));
-        m_pool = std::make_unique<PDXBufferPool>(m_device->GetDevice());
-        g_bufferPool = m_pool.get();
+        HeadlessFrame::SetUp();
     }
-    void TearDown() override
-    {
-        g_bufferPool = nullptr;
-        m_pool.reset();
-        m_device.reset();
-        g_textureManager = nullptr;
-    }
-
-    PRTCList* Begin()
-    {
-        m_device->BeginFrame();
-        return viewport->GetCurrentList();
-    }
-    void Finish()
-    {
-        m_device->EndFrame();
-        m_device->Render();
-        UINT w = 0, h = 0;
-        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(m_device->GetDevice(), m_pixels, w, h));
-        m_width = w;
-    }
-    Rgb At(int x, int y) const
-    {
-        const u8* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-    PDXWTextureManager m_textures;
-    PDXWViewport* viewport = nullptr;
-
-private:
-    std::unique_ptr<PDXRenderDevice> m_device;
-    std::unique_ptr<PDXBufferPool> m_pool;
-    std::vector<u8> m_pixels;
-    u32 m_width = 0;
 };
 
 } // namespace fontgolden

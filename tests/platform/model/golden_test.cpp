@@ -7,18 +7,12 @@
 #include "prtshadermanager.h"
 #include "prttexture.h"
 #include "support/base_tempdir.h"
-#include "system/pdxbufferpool.h"
+#include "support/render_headless_frame.h"
 #include "system/pdxmodel.h"
-#include "system/pdxrenderdevice.h"
 #include "system/pdxrenderstate.h"
-#include "system/pdxwresourcemanager.h"
-#include "system/pdxwviewport.h"
-
-#include <d3d8/d3d8gl.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,24 +20,9 @@
 
 namespace
 {
+using qxtest::Near;
+using qxtest::Rgb;
 using qxtest::Skinned;
-
-struct Rgb
-{
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-bool Near(Rgb got, Rgb want, int tolerance = 4)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
 
 // A 64 x 64 texture file: memory rows 0 to 31 (the picture's top) red | green, rows 32 to 63
 // blue | white; or one colour.
@@ -62,23 +41,14 @@ bool WriteTexture(const std::string& path, bool quadrants, u32 colour)
     return t.SaveFile(path.c_str());
 }
 
-class ModelGolden : public ::testing::Test
+class ModelGolden : public qxtest::HeadlessFrame
 {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        g_textureManager = &textures;
-        device = std::make_unique<PDXRenderDevice>();
-        u32 count = 0;
-        viewport = dynamic_cast<PDXWViewport*>(
-            device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
-        ASSERT_NE(viewport, nullptr);
-        const PRTRenderDeviceOptions options{1, 0};
-        ASSERT_TRUE(device->Init(&options));
-        pool = std::make_unique<PDXBufferPool>(device->GetDevice());
-        g_bufferPool = pool.get();
-
+        HeadlessFrame::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(WriteTexture(dir / "quads.rtt", true, 0));
         ASSERT_TRUE(WriteTexture(dir / "tint.rtt", false, 0xFF404040));
         // The sine moves vector 0 between 0.5 and 1; the second stage adds the tint.
@@ -110,16 +80,12 @@ protected:
     {
         model.reset();
         shaders.reset();
-        g_bufferPool = nullptr;
-        pool.reset();
-        device.reset();
-        g_textureManager = nullptr;
+        HeadlessFrame::TearDown();
     }
 
     void Render()
     {
-        device->BeginFrame();
-        PRTCList* list = viewport->GetCurrentList();
+        PRTCList* list = Begin();
         const PMatrix identity;
         list->LoadMat(identity.m, 7);
         list->LoadMat(identity.m, 8);
@@ -131,28 +97,13 @@ protected:
         list->RenderState(0, 0, 11); // lighting on
         list->ShaderTable(set);
         model->Draw(list);
-        device->EndFrame();
-        device->Render();
-        UINT w = 0, h = 0;
-        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
-        width = w;
-    }
-    Rgb At(u32 x, u32 y) const
-    {
-        const u8* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
+        Finish();
     }
 
     qxtest::TempDir dir;
-    PDXWTextureManager textures;
     std::unique_ptr<PRTShaderManager> shaders = std::make_unique<PRTShaderManager>();
-    std::unique_ptr<PDXRenderDevice> device;
-    std::unique_ptr<PDXBufferPool> pool;
-    PDXWViewport* viewport = nullptr;
     std::unique_ptr<PDXModel> model = std::make_unique<PDXModel>();
     PRTShaderSet* set = nullptr;
-    std::vector<u8> pixels;
-    u32 width = 0;
 };
 
 TEST_F(ModelGolden, LitTexturedModelWithAnAddedStage)
@@ -194,12 +145,12 @@ TEST_F(ModelGolden, SineDrivenParameterAtTwoTimes)
     shader.UpdateStage(0);
     Render();
     EXPECT_FLOAT_EQ(shader.stages[0].vectors[0][0], 0.5f);
-    const std::vector<u8> first = pixels;
+    const std::vector<u8> first = Pixels();
     shader.UpdateStage(250);
     Render();
     EXPECT_FLOAT_EQ(shader.stages[0].vectors[0][0], 1.0f);
     EXPECT_EQ(g_renderState->stage, &shader.stages[1]);
     EXPECT_TRUE(Near(At(240, 180), {239, 48, 48})) << At(240, 180);
-    EXPECT_EQ(pixels, first);
+    EXPECT_EQ(Pixels(), first);
 }
 } // namespace

@@ -4,125 +4,35 @@
 #include "pmatrix.h"
 #include "prtclist.h"
 #include "prtprimitivebatcher.h"
-#include "system/pdxbufferpool.h"
 #include "system/pdxexec.h"
-#include "system/pdxrenderdevice.h"
 #include "system/pdxrenderstate.h"
 #include "system/pdxshaderbridge.h"
 #include "system/pdxtexture.h"
-#include "system/pdxwresourcemanager.h"
-#include "system/pdxwviewport.h"
 
-#include <d3d8/d3d8gl.h>
 #include <support/render_gl_device.h>
+#include <support/render_headless_frame.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
+using qxtest::Near;
+using qxtest::Rgb;
 using qxtest::ScreenRect;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-bool Near(Rgb got, Rgb want, int tolerance = 4)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-class Golden : public ::testing::Test
+class Golden : public qxtest::HeadlessFrame
 {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        g_textureManager = &manager;
-        device = std::make_unique<PDXRenderDevice>();
-        u32 count = 0;
-        viewport = dynamic_cast<PDXWViewport*>(
-            device->CreateViewport(count, 640, 480, 32, 24, 8, 60, false));
-        ASSERT_NE(viewport, nullptr);
-        EXPECT_EQ(count, 1u);
-        const PRTRenderDeviceOptions options{1, 0};
-        ASSERT_TRUE(device->Init(&options));
-        pool = std::make_unique<PDXBufferPool>(device->GetDevice());
-        g_bufferPool = pool.get();
-    }
-    void TearDown() override
-    {
-        for (u32 h : handles)
-        {
-            manager.Release(h);
-        }
-        g_bufferPool = nullptr;
-        pool.reset();
-        device.reset();
-        g_textureManager = nullptr;
-    }
-
-    PRTCList* Begin()
-    {
-        device->BeginFrame();
-        return viewport->GetCurrentList();
-    }
-    void Finish()
-    {
-        device->EndFrame();
-        device->Render();
-        UINT w = 0, h = 0;
-        ASSERT_TRUE(compat::d3d8::ReadBackBuffer(device->GetDevice(), pixels, w, h));
-        width = w;
-    }
-    Rgb At(u32 x, u32 y) const
-    {
-        const u8* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
     // The edge samples of a rectangle that is drawn over a background of another colour.
     std::string EdgesOver(ScreenRect rect, Rgb background) const
     {
         return qxtest::EdgeFaults(rect, 640, 480,
                                   [&](int x, int y) { return !Near(At(x, y), background); });
     }
-
-    // A 64 x 64 A8R8G8B8 picture: memory quadrants red, green (top row half), blue, white.
-    PRTTexture* Quadrants()
-    {
-        PRTTexture* t = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
-        for (u32 r = 0; r < 64; ++r)
-        {
-            for (u32 c = 0; c < 64; ++c)
-            {
-                const u32 colour = r < 32 ? (c < 32 ? 0xFFFF0000 : 0xFF00FF00)
-                                          : (c < 32 ? 0xFF0000FF : 0xFFFFFFFF);
-                std::memcpy(t->m_pixels + 4 * (r * 64 + c), &colour, 4);
-            }
-        }
-        EXPECT_TRUE(t->LoadFile(nullptr));
-        handles.push_back(t->handle);
-        return t;
-    }
-
-    PDXWTextureManager manager;
-    std::unique_ptr<PDXRenderDevice> device;
-    std::unique_ptr<PDXBufferPool> pool;
-    PDXWViewport* viewport = nullptr;
-    std::vector<u32> handles;
-    std::vector<u8> pixels;
-    u32 width = 0;
 };
 
 TEST_F(Golden, EmptyFrameClearsWithTheViewportColourAndPresents)
@@ -233,7 +143,7 @@ TEST_F(Golden, TextureUpdatePicture)
     PRTTexture* texture = PRTTexture::CreateTexture(RTTEXT_A1R5G5B5, 0, 256, 256, true);
     std::memset(texture->m_pixels, 0, texture->GetPixelBytes());
     ASSERT_TRUE(texture->LoadFile(nullptr));
-    handles.push_back(texture->handle);
+    Keep(texture->handle);
     std::vector<u16> picture(256 * 256);
     for (u32 y = 0; y < 256; ++y)
     {
