@@ -81,7 +81,6 @@ protected:
     qxtest::TempDir m_dir;
     qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
     std::string m_audio = m_dir / "audio.raw";
-    char m_token = 0;
 };
 
 // Every texel of the display window, at the centre of its screen cells, shows its frame
@@ -282,19 +281,8 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
         return true;
     };
 
-    // The script goes to the application as soon as its maker has made it.
-    static const std::function<bool(ScriptedApp&)>* s_script = nullptr;
-    s_script = &script;
-    PDXWSetApplicationMaker(
-        []
-        {
-            PRTApplication* app = fetest::MakeScriptedApp();
-            fetest::g_scriptedApp->script = *s_script;
-            return app;
-        });
-    g_fastForward = true;
     // Yes to the quit question ends the main loop in the pass that takes it.
-    EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(&m_token), nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(fetest::RunScripted(script), S_OK);
     EXPECT_EQ(phase, QUIT);
     EXPECT_TRUE(pictureChecked);
     EXPECT_EQ(states,

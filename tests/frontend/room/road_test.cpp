@@ -99,7 +99,6 @@ protected:
 
     qxtest::TempDir m_dir;
     std::unique_ptr<qxtest::ScopedCurrentDir> m_cwd;
-    char m_token = 0;
 };
 
 MenuRoomScreen* Room(ScriptedApp& app)
@@ -314,17 +313,7 @@ TEST_F(MainRoad, FromTheRackToAGameOnTheTelevisionAndBack)
         return true;
     };
 
-    static const std::function<bool(ScriptedApp&)>* s_script = nullptr;
-    s_script = &script;
-    PDXWSetApplicationMaker(
-        []
-        {
-            PRTApplication* app = fetest::MakeScriptedApp();
-            fetest::g_scriptedApp->script = *s_script;
-            return app;
-        });
-    fetest::g_fastForward = true;
-    EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(&m_token), nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(fetest::RunScripted(script), S_OK);
     EXPECT_EQ(phase, QUIT);
     EXPECT_EQ(checked, (std::vector<Phase>{BOOT, OVERVIEW, RACK, PICKED, BOX, TELEVISION, PLAYING,
                                            QUESTION, BACK}));
