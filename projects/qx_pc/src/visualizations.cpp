@@ -9,6 +9,7 @@
 #include "prttexture.h"
 #include "prtvertex.h"
 #include "prtviewport.h"
+#include "visdraw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +19,6 @@ namespace
 i32 g_screenWidth = 640;
 i32 g_screenHeight = 480;
 u16 g_staging[Visualization::TEXTURE_SIZE * Visualization::TEXTURE_SIZE];
-
-// The sprite-list vertex format of the screen quads.
-constexpr u32 kSpriteFormat = 14;
 } // namespace
 
 Visualization::Visualization() = default;
@@ -121,10 +119,10 @@ void Visualization::Render(const PRTSpriteQuad* quad, PRTCList* list, PRTViewpor
     if (!quad || !list)
         return;
     list->Texture(2, 0, m_gameTexture);
-    list->TextureFilterMode(m_gameTexture, 0, 0);
-    list->AlphaBlend(2, 1, 0, 0, 0, 0);
-    list->SpriteList(quad, kSpriteFormat, 1, 0);
-    list->TextureFilterMode(m_gameTexture, 1, 1);
+    visdraw::PointFilter(list, m_gameTexture);
+    visdraw::SetBlend(list, visdraw::BLEND_ONE, visdraw::BLEND_ZERO);
+    visdraw::Sprites(list, quad);
+    visdraw::LinearFilter(list, m_gameTexture);
 }
 
 void Visualization::Release()
@@ -172,4 +170,44 @@ void Visualization::UpdateTimer()
 {
     const u32 now = g_engineCore ? g_engineCore->GetFrameCount() : 0;
     m_seconds = static_cast<f32>(now - m_timerFrame) * 0.016666668f;
+}
+
+void Visualization::DrawFade(PRTCList* list, u8 a)
+{
+    if (!list)
+        return;
+    m_fadeQuad.x0 = 0;
+    m_fadeQuad.y0 = 0;
+    m_fadeQuad.x1 = static_cast<u16>(g_screenWidth);
+    m_fadeQuad.y1 = static_cast<u16>(g_screenHeight);
+    m_fadeQuad.u0 = 0;
+    m_fadeQuad.v0 = 0;
+    m_fadeQuad.u1 = static_cast<u16>(m_backgroundWidth);
+    m_fadeQuad.v1 = static_cast<u16>(m_backgroundHeight);
+    std::memset(m_fadeQuad.colour, a, sizeof m_fadeQuad.colour);
+    visdraw::Texturing(list, false);
+    visdraw::SetBlend(list, visdraw::BLEND_ZERO, visdraw::BLEND_SRC_COLOUR);
+    visdraw::Sprites(list, &m_fadeQuad);
+    visdraw::Texturing(list, true);
+}
+
+i32 Visualization::FindColour(u8 b, u8 g, u8 r, i32 first, i32 tolerance, const u32* colours)
+{
+    if (first < 0)
+        first = 0;
+    if (!colours)
+        return first < 256 ? first : -1;
+    auto within = [tolerance](u32 channel, u8 wanted)
+    {
+        const i32 low = std::max(0, wanted - tolerance);
+        const i32 high = std::min(255, wanted + tolerance);
+        return static_cast<i32>(channel) >= low && static_cast<i32>(channel) <= high;
+    };
+    for (i32 i = first; i < 256; ++i)
+    {
+        const u32 c = colours[i];
+        if (within(c & 0xFF, b) && within((c >> 8) & 0xFF, g) && within((c >> 16) & 0xFF, r))
+            return i;
+    }
+    return -1;
 }

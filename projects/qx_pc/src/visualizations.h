@@ -3,6 +3,7 @@
 // mode's settings from vis.ini and the cartridge's rom.vis.
 #pragma once
 
+#include "pmatrix.h"
 #include "prtprimitivebatcher.h"
 #include "pstring.h"
 #include "ptypes.h"
@@ -67,7 +68,14 @@ public:
     // The staging picture all modes share: 256 rows of 256 A1R5G5B5 pixels.
     static const u16* GetStagingPicture();
 
+    // The first index from `first` whose colour's blue, green and red each lie within
+    // `tolerance` of b, g and r; -1 when none. Without colours: `first` when below 256.
+    static i32 FindColour(u8 b, u8 g, u8 r, i32 first, i32 tolerance, const u32* colours);
+
 protected:
+    // Multiplies what the viewport shows by a / 255: an untextured full-screen quad.
+    void DrawFade(PRTCList* list, u8 a);
+
     u8 m_textureEnabled = 1;
     u8 m_hasBackground = 0;
     f32 m_seconds = 0.0f;
@@ -80,6 +88,9 @@ protected:
     i32 m_backgroundWidth = 0;
     i32 m_backgroundHeight = 0;
     PString m_backgroundName;
+    PRTSpriteQuad m_fadeQuad = {};
+    // The picture's world matrix of the colour-keyed modes.
+    PMatrix m_matrix;
     PRTTexture* m_background = nullptr;
     PRTTexture* m_gameTexture = nullptr;
     u16 m_palette16[256] = {};
