@@ -81,6 +81,8 @@ protected:
     }
     // The picture read back by the last Finish, four bytes a pixel.
     const std::vector<u8>& Pixels() const { return m_pixels; }
+    u32 Width() const { return m_width; }
+    u32 Height() const { return m_width ? static_cast<u32>(m_pixels.size() / 4 / m_width) : 0; }
     Rgb At(int x, int y) const
     {
         const u8* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
