@@ -8,6 +8,7 @@
 #include "romps2.h"
 #include "scene.h"
 #include "textureload.h"
+#include "vismodes.h"
 #include "visualizations.h"
 
 #include <memory>
@@ -155,10 +156,7 @@ ProgressRecord* FrontEndRoomHost::GetProgress()
 
 Visualization* FrontEndRoomHost::CreateMode(u32 unlockIndex, const PConfigFile& settings)
 {
-    // CLASSIC is the base itself; the other modes are not made here yet.
-    if (unlockIndex != 0)
-        return nullptr;
-    auto* mode = new (std::nothrow) Visualization;
+    Visualization* mode = CreateVisualization(unlockIndex);
     if (mode != nullptr)
         mode->LoadIniSection(settings);
     return mode;
