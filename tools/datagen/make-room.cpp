@@ -35,9 +35,10 @@ void Tv(MeshBuilder& m)
 
 void Screen(MeshBuilder& m)
 {
-    // In front of the television's face, looking down -y towards the desk.
+    // In front of the television's face, looking down -y towards the desk; u runs left to
+    // right as seen from the desk.
     m.SetMaterial("tvscreen");
-    m.Quad({160, 148, 40}, {-260, 148, 40}, {-260, 148, 340}, {160, 148, 340});
+    m.Quad({-260, 148, 40}, {160, 148, 40}, {160, 148, 340}, {-260, 148, 340});
 }
 
 void Console(MeshBuilder& m)

@@ -64,11 +64,12 @@ protected:
     }
 
     // A 64 x 64 picture of one colour (0xAARRGGBB); one reference for the room to release.
-    u32 Solid(u32 colour)
+    // One colour, or the left half (columns 0-31) in one and the right half in another.
+    u32 Solid(u32 colour, u32 right = 0)
     {
         PRTTexture* t = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
         for (u32 i = 0; i < 64 * 64; ++i)
-            std::memcpy(t->m_pixels + 4 * i, &colour, 4);
+            std::memcpy(t->m_pixels + 4 * i, right != 0 && i % 64 >= 32 ? &right : &colour, 4);
         EXPECT_TRUE(t->LoadFile(nullptr));
         return t->handle;
     }
@@ -142,7 +143,7 @@ TEST_F(RoomGolden, TheRoomFadesInFromBlackOntoItsWallpaper)
 
 TEST_F(RoomGolden, TheTelevisionShowsGreyNoiseThenTheTakenCartridgesPicture)
 {
-    art.push_back(Solid(0xFFFF0000));
+    art.push_back(Solid(0xFFFF0000, 0xFF0000FF));
     host->artOverride[{4, ROOM_ART_RED}] = art.back();
     room->Init(0);
     for (int i = 0; i < 90; ++i)
@@ -160,7 +161,8 @@ TEST_F(RoomGolden, TheTelevisionShowsGreyNoiseThenTheTakenCartridgesPicture)
     EXPECT_GT(levels.size(), 1u) << "noise, not one grey";
 
     // To the rack, pick the top cartridge, open its box, take it: the camera turns to the
-    // television, whose screen now shows the cartridge's red picture.
+    // television, whose screen now shows the cartridge's picture, red on the left and blue on
+    // the right as seen from the desk.
     input.Press(INPUT_FIRE);
     Frame();
     for (int i = 0; i < 60; ++i)
@@ -179,13 +181,24 @@ TEST_F(RoomGolden, TheTelevisionShowsGreyNoiseThenTheTakenCartridgesPicture)
         Frame();
     ASSERT_TRUE(room->IsCartridgeChosen());
     ASSERT_EQ(room->GetFocus(), ROOM_ITEM_TV);
-    const int atTv[][2] = {{300, 230}, {250, 200}, {350, 260}, {330, 180}};
-    for (const auto& p : atTv)
+    int lastRed = -1, firstBlue = -1, reds = 0, blues = 0;
+    for (int x = 150; x < 500; ++x)
     {
-        const Rgb c = At(p[0], p[1]);
-        EXPECT_GT(c.r, 40) << p[0] << ", " << p[1];
-        EXPECT_LE(c.g, 2) << p[0] << ", " << p[1];
-        EXPECT_LE(c.b, 2) << p[0] << ", " << p[1];
+        const Rgb c = At(x, 220);
+        if (c.r > 40 && c.g <= 2 && c.b <= 2)
+        {
+            lastRed = x;
+            ++reds;
+        }
+        else if (c.b > 40 && c.g <= 2 && c.r <= 2)
+        {
+            if (firstBlue < 0)
+                firstBlue = x;
+            ++blues;
+        }
     }
+    EXPECT_GT(reds, 30);
+    EXPECT_GT(blues, 30);
+    EXPECT_LT(lastRed, firstBlue) << "the picture is mirrored";
 }
 } // namespace
