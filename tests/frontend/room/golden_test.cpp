@@ -3,10 +3,12 @@
 // rest, and the television showing grey noise and then the taken cartridge's picture.
 #include "frontend/room/room_fixture.h"
 #include "pfile.h"
+#include "prtfont.h"
 #include "prtshadermanager.h"
 #include "support/base_tempdir.h"
 #include "support/render_headless_frame.h"
 #include "system/pdxmodel.h"
+#include "system/pdxwenginecore.h"
 #include "system/pdxwfilehooks.h"
 
 #include <algorithm>
@@ -27,10 +29,13 @@ class RoomGolden : public qxtest::HeadlessFrame
 protected:
     void SetUp() override
     {
-        const std::string tool = std::string(QX_BINARY_DIR) + "/tools/datagen/make-room";
-        if (!std::filesystem::exists(tool))
-            GTEST_SKIP() << "make-room is not built";
-        ASSERT_EQ(std::system(("\"" + tool + "\" \"" + run.path() + "\"").c_str()), 0);
+        for (const char* maker : {"make-room", "make-fonts"})
+        {
+            const std::string tool = std::string(QX_BINARY_DIR) + "/tools/datagen/" + maker;
+            if (!std::filesystem::exists(tool))
+                GTEST_SKIP() << maker << " is not built";
+            ASSERT_EQ(std::system(("\"" + tool + "\" \"" + run.path() + "\"").c_str()), 0);
+        }
         cwd = std::make_unique<qxtest::ScopedCurrentDir>(run.path());
         PFile::SetOpenCloseHooks(FileOpenHook, nullptr);
         PFile::SetExistsHook(FileExistsHook);
@@ -63,8 +68,8 @@ protected:
         cwd.reset();
     }
 
-    // A 64 x 64 picture of one colour (0xAARRGGBB); one reference for the room to release.
-    // One colour, or the left half (columns 0-31) in one and the right half in another.
+    // A 64 x 64 picture (0xAARRGGBB) of one colour, or with its left half (columns 0-31) in
+    // one and its right half in another; one reference for the room to release.
     u32 Solid(u32 colour, u32 right = 0)
     {
         PRTTexture* t = PRTTexture::CreateTexture(RTTEXT_A8R8G8B8, 0, 64, 64, true);
@@ -145,6 +150,15 @@ TEST_F(RoomGolden, TheTelevisionShowsGreyNoiseThenTheTakenCartridgesPicture)
 {
     art.push_back(Solid(0xFFFF0000, 0xFF0000FF));
     host->artOverride[{4, ROOM_ART_RED}] = art.back();
+    host->modeName = "CLASSIC";
+    // The application's menu font.
+    std::unique_ptr<PRTFont> font(g_engineFactory.createFont());
+    ASSERT_TRUE(font->LoadDefault(PString("/qx/fonts/ocr.rtf"), 2048));
+    font->m_style.size = 20;
+    font->m_style.red = 253;
+    font->m_style.green = 190;
+    font->m_style.blue = 0;
+    room->SetFont(font.get());
     room->Init(0);
     for (int i = 0; i < 90; ++i)
         Frame();
@@ -200,5 +214,16 @@ TEST_F(RoomGolden, TheTelevisionShowsGreyNoiseThenTheTakenCartridgesPicture)
     EXPECT_GT(reds, 30);
     EXPECT_GT(blues, 30);
     EXPECT_LT(lastRed, firstBlue) << "the picture is mirrored";
+    // The mode line in the font's amber near the bottom of the screen (no mode exists here,
+    // so it reads "Mode: ").
+    int amber = 0;
+    for (int y = 435; y < 470; ++y)
+        for (int x = 190; x < 450; ++x)
+        {
+            const Rgb c = At(x, y);
+            amber += c.r > 150 && c.g > 90 && c.b < 80;
+        }
+    EXPECT_GT(amber, 40) << "no mode name";
+    room.reset();
 }
 } // namespace

@@ -98,6 +98,21 @@ TEST_F(GeneratedOverlays, EveryOverlayAndAnimationTheScreensStartIsThere)
         EXPECT_TRUE(mgr.IsInRenderList(id) || mgr.IsAnimating(id)) << "all 20 slots in use";
 }
 
+// The room writes its status lines near the bottom of the screen (the radio's station at
+// y 430, the gameplay mode's name at y 460); what stays up while the room is shown keeps above.
+TEST_F(GeneratedOverlays, TheRoomsOverlaysLeaveItsStatusLinesFree)
+{
+    for (const char* name : {"TheTeam", "CheckHS", "SelectGame", "StartGame", "GameplayMode",
+                             "SoundOptions", "ViewPatches", "ItemHelp", "MainInput"})
+    {
+        const bool strip = std::string(name) == "MainInput";
+        ASSERT_GE(mgr.StartAnim(name, strip ? "TransIn" : "ComeIn"), 0) << name;
+        ASSERT_TRUE(Finish(name)) << name;
+        const PRTSpriteQuad& q = mgr.Find(name)->quad;
+        EXPECT_LT(q.y1, 400) << name;
+    }
+}
+
 TEST_F(GeneratedOverlays, PicturesLoadAtTheSizeOfTheirRectangles)
 {
     for (const datagen::MenuOverlay& o : datagen::MenuOverlays())
@@ -120,7 +135,7 @@ TEST_F(GeneratedOverlays, CaptionsOpenToTheirRectangleAndCloseOffTheRenderList)
     EXPECT_TRUE(mgr.IsRendered("SelectGame"));
     const PRTSpriteQuad& q = mgr.Find("SelectGame")->quad;
     EXPECT_EQ((std::vector<u16>{q.x0, q.y0, q.x1, q.y1}),
-              (std::vector<u16>{320 - 128, 410 - 16, 320 + 128, 410 + 16}));
+              (std::vector<u16>{320 - 128, 96 - 16, 320 + 128, 96 + 16}));
     mgr.StartAnim("SelectGame", "GoOut");
     ASSERT_TRUE(Finish("SelectGame"));
     EXPECT_FALSE(mgr.IsRendered("SelectGame"));

@@ -29,14 +29,14 @@ struct Panel
 const std::vector<Panel>& MenuPanels()
 {
     static const std::vector<Panel> panels = {
-        {"TheTeam", 256, 32, 320, 410, {"The Team"}},
-        {"CheckHS", 256, 32, 320, 410, {"Best Scores"}},
-        {"SelectGame", 256, 32, 320, 410, {"Select a Game"}},
-        {"StartGame", 256, 32, 320, 410, {"Start the Game"}},
-        {"GameplayMode", 256, 32, 320, 410, {"Gameplay Mode"}},
-        {"SoundOptions", 256, 32, 320, 410, {"Radio"}},
-        {"ViewPatches", 256, 32, 320, 410, {"Award Patches"}},
-        {"ItemHelp", 256, 32, 320, 40, {"Fire: take   Back: leave"}},
+        {"TheTeam", 256, 32, 320, 96, {"The Team"}},
+        {"CheckHS", 256, 32, 320, 96, {"Best Scores"}},
+        {"SelectGame", 256, 32, 320, 96, {"Select a Game"}},
+        {"StartGame", 256, 32, 320, 96, {"Start the Game"}},
+        {"GameplayMode", 256, 32, 320, 96, {"Gameplay Mode"}},
+        {"SoundOptions", 256, 32, 320, 96, {"Radio"}},
+        {"ViewPatches", 256, 32, 320, 96, {"Award Patches"}},
+        {"ItemHelp", 256, 32, 320, 58, {"Fire: take   Back: leave"}},
         {"MainHelp",
          512,
          256,
@@ -72,7 +72,7 @@ const std::vector<Panel>& MenuPanels()
          320,
          240,
          {"A saved game exists.", "Save over it?  Y: yes   N: no"}},
-        {"MainInput", 512, 32, 320, 462, {"Arrows: move   Fire: select   Back: leave"}},
+        {"MainInput", 512, 32, 320, 20, {"Arrows: move   Fire: select   Back: leave"}},
     };
     return panels;
 }
@@ -145,19 +145,20 @@ bool MakeMenuOverlays(const std::string& runDir)
         const std::string name = p.name;
         if (name == "MainInput")
         {
-            // The controls strip slides up from below the screen and back down.
-            const f32 below = 480 + p.height;
+            // The controls strip slides down from above the screen and back up; the room's
+            // status texts keep the bottom of the screen.
+            const f32 above = -f32(p.height);
             script.Add(
-                OverlaySpec{name, PicturePath(p.name), f32(p.width), f32(p.height), p.x, below});
+                OverlaySpec{name, PicturePath(p.name), f32(p.width), f32(p.height), p.x, above});
             script.Add(
                 AnimSpec{name,
                          "TransIn",
                          {Line("positionblend linear", {0.3f, 0, 0}),
-                          Line("positionstart", {p.x, below}), Line("positionfinal", {p.x, p.y})}});
+                          Line("positionstart", {p.x, above}), Line("positionfinal", {p.x, p.y})}});
             script.Add(AnimSpec{name,
                                 "TransOut",
                                 {Line("positionblend linear", {0.3f, 0, 0}),
-                                 Line("positionfinal", {p.x, below}), "stoprender"}});
+                                 Line("positionfinal", {p.x, above}), "stoprender"}});
             continue;
         }
         OverlaySpec overlay{name, PicturePath(p.name), f32(p.width), f32(p.height), p.x, p.y};
