@@ -150,7 +150,10 @@ TEST_F(InputManager, HeldAndPressedBitsAcrossPolls)
     Key(SDL_SCANCODE_RETURN, true);
     Key(SDL_SCANCODE_RETURN, false);
     m_manager->Poll();
-    EXPECT_EQ(m_manager->GetButtons(0), 0u); // pressed and released within one poll
+    // Pressed and released within one poll: not held, but the press is not lost.
+    EXPECT_EQ(m_manager->GetButtons(0), 0u);
+    EXPECT_EQ(m_manager->GetPressed(0), INPUT_FIRE);
+    m_manager->Poll();
     EXPECT_EQ(m_manager->GetPressed(0), 0u);
 
     Key(SDL_SCANCODE_SPACE, true);

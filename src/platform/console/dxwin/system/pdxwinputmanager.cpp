@@ -247,7 +247,9 @@ void PDXWInputManager::Poll()
             entry.x = entry.y = 0.0f;
             continue;
         }
-        const u32 previous = entry.held;
+        // Every press in the buffer counts, also one released again before this poll: a slow
+        // frame must not lose a short tap.
+        u32 downs = 0;
         for (DWORD r = 0; r < count; ++r)
         {
             const u32 app = static_cast<u32>(g_table.data[r].uAppData);
@@ -265,15 +267,22 @@ void PDXWInputManager::Poll()
                 const u32 high = app == kDigitalX ? m_rightMask : m_downMask;
                 const u32 low = app == kDigitalX ? m_leftMask : m_upMask;
                 if (v > g_table.deadZone)
+                {
+                    downs |= high & ~entry.held;
                     entry.held |= high;
+                }
                 else if (v < -g_table.deadZone)
+                {
+                    downs |= low & ~entry.held;
                     entry.held |= low;
+                }
                 else
                     entry.held &= ~(high | low);
                 AxisToFloat(entry, app == kDigitalX ? entry.x : entry.y, v);
             }
             else if (g_table.data[r].dwData & 0x80)
             {
+                downs |= app & ~entry.held;
                 entry.held |= app;
             }
             else
@@ -281,7 +290,7 @@ void PDXWInputManager::Poll()
                 entry.held &= ~app;
             }
         }
-        entry.pressed = entry.held & ~previous;
+        entry.pressed = downs;
     }
 }
 
