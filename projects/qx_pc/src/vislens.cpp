@@ -2,11 +2,8 @@
 #include "vislens.h"
 
 #include "prtclist.h"
-#include "system/pdxbufferpool.h"
 #include "visdraw.h"
 #include "vissettings.h"
-
-#include "prtvertex.h"
 
 #include <cmath>
 
@@ -16,11 +13,6 @@ constexpr f32 PI = 3.1415925f;
 constexpr f32 MESH_SIZE = 100.0f;
 } // namespace
 
-LensVisualization::~LensVisualization()
-{
-    FreeMesh();
-}
-
 void LensVisualization::ReadSettings(const PConfigFile& config, u32 section)
 {
     vissettings::ReadInt(config, section, "xSegments", m_xSegments);
@@ -29,32 +21,17 @@ void LensVisualization::ReadSettings(const PConfigFile& config, u32 section)
     m_ySegments = vissettings::Limit(m_ySegments, 1, MAX_SEGMENTS);
 }
 
-u32 LensVisualization::VertexCount() const
-{
-    return static_cast<u32>((m_xSegments + 1) * (m_ySegments + 1));
-}
-
-void LensVisualization::FreeMesh()
-{
-    if (g_bufferPool)
-    {
-        g_bufferPool->ReleaseVertexBuffer(m_vertexBuffer);
-        g_bufferPool->ReleaseIndexBuffer(m_indexBuffer);
-    }
-    m_vertexBuffer = 0;
-    m_indexBuffer = 0;
-}
-
 void LensVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0, i32 x1, i32 y1)
 {
     Visualization::Start(frameWidth, frameHeight, x0, y0, x1, y1);
-    FreeMesh();
+    m_mesh.Free();
     // Without cells the grid would divide by zero.
-    if (!g_bufferPool || m_xSegments < 1 || m_ySegments < 1 || m_xSegments > MAX_SEGMENTS ||
+    if (m_xSegments < 1 || m_ySegments < 1 || m_xSegments > MAX_SEGMENTS ||
         m_ySegments > MAX_SEGMENTS)
         return;
     const u32 n = static_cast<u32>(m_xSegments + 1);
-    std::vector<visdraw::MeshVertex> vertices(VertexCount(), {0, 0, 0, 0, 0, 1, 0, 0});
+    std::vector<visdraw::MeshVertex> vertices(n * static_cast<u32>(m_ySegments + 1),
+                                              {0, 0, 0, 0, 0, 1, 0, 0});
     std::vector<u16> indices;
     indices.reserve(static_cast<size_t>(6 * m_xSegments * m_ySegments));
     for (u32 j = 0; j < static_cast<u32>(m_ySegments); ++j)
@@ -66,12 +43,7 @@ void LensVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0, i
                 indices.push_back(static_cast<u16>(index));
         }
     }
-    m_vertexBuffer =
-        g_bufferPool->CreateVertexBuffer(VertexCount(), RTVERTEX_STATIC, vertices.data());
-    m_indexBuffer =
-        g_bufferPool->CreateIndexBuffer(static_cast<u32>(indices.size()), indices.data());
-    if (!HasMesh())
-        FreeMesh();
+    m_mesh.Build(vertices, indices);
 }
 
 void LensVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport* viewport)
@@ -85,15 +57,13 @@ void LensVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport
     visdraw::Lighting(list, false);
     list->Texture(2, 0, m_gameTexture);
     visdraw::SetBlend(list, visdraw::BLEND_ONE, visdraw::BLEND_ZERO);
-    if (HasMesh())
-        visdraw::MeshDraw(list, m_indexBuffer, m_vertexBuffer, VertexCount(),
-                          static_cast<u32>(2 * m_xSegments * m_ySegments));
+    m_mesh.Draw(list, static_cast<u32>(2 * m_xSegments * m_ySegments));
     visdraw::Depth(list, true);
 }
 
 void LensVisualization::Release()
 {
-    FreeMesh();
+    m_mesh.Free();
     Visualization::Release();
 }
 
@@ -110,10 +80,7 @@ void FisheyeVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0
 {
     LensVisualization::Start(frameWidth, frameHeight, x0, y0, x1, y1);
     m_offsets.clear();
-    if (!HasMesh())
-        return;
-    auto* v =
-        static_cast<visdraw::MeshVertex*>(g_bufferPool->LockVertexBuffer(m_vertexBuffer, 0, 0));
+    visdraw::MeshVertex* v = m_mesh.Lock();
     if (!v)
         return;
     const f32 u0 = static_cast<f32>(x0 + 1) / 256.0f, u1 = static_cast<f32>(x1 - 1) / 256.0f;
@@ -131,13 +98,13 @@ void FisheyeVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0
             v->v = v0 + (v1 - v0) * fj / ys;
         }
     }
-    g_bufferPool->UnlockVertexBuffer(m_vertexBuffer);
+    m_mesh.Unlock();
     m_offsets.assign(static_cast<size_t>(m_xSegments + m_ySegments + 2), 0.0f);
 }
 
 void FisheyeVisualization::Animate()
 {
-    if (!HasMesh() || m_offsets.empty())
+    if (!m_mesh.IsBuilt() || m_offsets.empty())
         return;
     const f32 a = std::sin(m_frequency * m_seconds) * m_amplitude;
     f32* columns = m_offsets.data();
@@ -146,14 +113,13 @@ void FisheyeVisualization::Animate()
         columns[i] = std::sin(static_cast<f32>(i) / static_cast<f32>(m_xSegments + 1) * PI) * a;
     for (i32 j = 0; j <= m_ySegments; ++j)
         rows[j] = std::sin(static_cast<f32>(j) / static_cast<f32>(m_ySegments + 1) * PI) * a;
-    auto* v =
-        static_cast<visdraw::MeshVertex*>(g_bufferPool->LockVertexBuffer(m_vertexBuffer, 0, 0));
+    visdraw::MeshVertex* v = m_mesh.Lock();
     if (!v)
         return;
     for (i32 j = 0; j <= m_ySegments; ++j)
         for (i32 i = 0; i <= m_xSegments; ++i)
             (v++)->z = rows[j] + columns[i];
-    g_bufferPool->UnlockVertexBuffer(m_vertexBuffer);
+    m_mesh.Unlock();
 }
 
 void FisheyeVisualization::Release()

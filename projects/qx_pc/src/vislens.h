@@ -2,6 +2,7 @@
 // FISHEYE, whose grid bulges in a wave.
 #pragma once
 
+#include "vismesh.h"
 #include "visualizations.h"
 
 #include <vector>
@@ -10,8 +11,6 @@ class LensVisualization : public Visualization
 {
 public:
     static constexpr i32 MAX_SEGMENTS = 100;
-
-    ~LensVisualization() override;
 
     // "xSegments", "ySegments": 1 to 100 cells across and down.
     void ReadSettings(const PConfigFile& config, u32 section) override;
@@ -24,23 +23,17 @@ public:
     i32 GetXSegments() const { return m_xSegments; }
     i32 GetYSegments() const { return m_ySegments; }
     // Buffer-pool slots of the grid, 0 without one.
-    u32 GetVertexBuffer() const { return m_vertexBuffer; }
-    u32 GetIndexBuffer() const { return m_indexBuffer; }
+    u32 GetVertexBuffer() const { return m_mesh.GetVertexBuffer(); }
+    u32 GetIndexBuffer() const { return m_mesh.GetIndexBuffer(); }
 
 protected:
     // Moves the grid's vertices; called at the start of each render.
     virtual void Animate() = 0;
-    bool HasMesh() const { return m_vertexBuffer != 0 && m_indexBuffer != 0; }
-    u32 VertexCount() const;
 
     // Built-in 0 x 0, kept when vis.ini has no section: such a grid has no cells.
     i32 m_xSegments = 0;
     i32 m_ySegments = 0;
-    u32 m_vertexBuffer = 0;
-    u32 m_indexBuffer = 0;
-
-private:
-    void FreeMesh();
+    VisMesh m_mesh;
 };
 
 class FisheyeVisualization : public LensVisualization

@@ -2,8 +2,6 @@
 #include "viswarp.h"
 
 #include "prtclist.h"
-#include "prtvertex.h"
-#include "system/pdxbufferpool.h"
 #include "visdraw.h"
 
 #include <cmath>
@@ -28,31 +26,13 @@ f32 Bump(f32 f)
 
 WarpVisualization::WarpVisualization(i32 xCells, i32 yCells) : m_xCells(xCells), m_yCells(yCells) {}
 
-WarpVisualization::~WarpVisualization()
-{
-    FreeMesh();
-}
-
-void WarpVisualization::FreeMesh()
-{
-    if (g_bufferPool)
-    {
-        g_bufferPool->ReleaseVertexBuffer(m_vertexBuffer);
-        g_bufferPool->ReleaseIndexBuffer(m_indexBuffer);
-    }
-    m_vertexBuffer = 0;
-    m_indexBuffer = 0;
-}
-
 void WarpVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0, i32 x1, i32 y1)
 {
     Visualization::Start(frameWidth, frameHeight, x0, y0, x1, y1);
-    FreeMesh();
+    m_mesh.Free();
     m_light.SetAmbient(0.3f, 0.3f, 0.3f, 0.0f);
     m_light.SetDiffuse(100.0f, 100.0f, 100.0f, 0.0f);
     m_light.SetDirection(0.4f, 0.2f, 1.0f);
-    if (!g_bufferPool)
-        return;
     const f32 cellWidth = m_width / static_cast<f32>(m_xCells);
     const f32 cellHeight = m_height / static_cast<f32>(m_yCells);
     const f32 du = static_cast<f32>(frameWidth) / 256.0f / static_cast<f32>(m_xCells);
@@ -90,19 +70,12 @@ void WarpVisualization::Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0, i
                 indices.push_back(static_cast<u16>(first + index));
         }
     }
-    m_vertexBuffer = g_bufferPool->CreateVertexBuffer(static_cast<u32>(vertices.size()),
-                                                      RTVERTEX_STATIC, vertices.data());
-    m_indexBuffer =
-        g_bufferPool->CreateIndexBuffer(static_cast<u32>(indices.size()), indices.data());
-    if (m_vertexBuffer == 0 || m_indexBuffer == 0)
-        FreeMesh();
+    m_mesh.Build(vertices, indices);
 }
 
 void WarpVisualization::WriteHeights()
 {
-    auto* v = m_vertexBuffer ? static_cast<visdraw::MeshVertex*>(
-                                   g_bufferPool->LockVertexBuffer(m_vertexBuffer, 0, 0))
-                             : nullptr;
+    visdraw::MeshVertex* v = m_mesh.Lock();
     if (!v)
         return;
     for (i32 j = 0; j < m_yCells; ++j)
@@ -114,7 +87,7 @@ void WarpVisualization::WriteHeights()
                 v[k].z = z;
         }
     }
-    g_bufferPool->UnlockVertexBuffer(m_vertexBuffer);
+    m_mesh.Unlock();
 }
 
 void WarpVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport* viewport)
@@ -130,9 +103,7 @@ void WarpVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport
     visdraw::SetBlend(list, visdraw::BLEND_ONE, visdraw::BLEND_ZERO);
     list->Texture(2, 0, m_gameTexture);
     visdraw::PointFilter(list, m_gameTexture);
-    if (m_vertexBuffer != 0)
-        visdraw::MeshDraw(list, m_indexBuffer, m_vertexBuffer, CellCount() * VERTICES_PER_CELL,
-                          CellCount() * 10);
+    m_mesh.Draw(list, CellCount() * 10);
     visdraw::LinearFilter(list, m_gameTexture);
     visdraw::Depth(list, false);
     visdraw::Lighting(list, false);
@@ -140,7 +111,7 @@ void WarpVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport
 
 void WarpVisualization::Release()
 {
-    FreeMesh();
+    m_mesh.Free();
     Visualization::Release();
 }
 

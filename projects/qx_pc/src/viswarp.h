@@ -3,6 +3,7 @@
 #pragma once
 
 #include "roomlight.h"
+#include "vismesh.h"
 #include "visualizations.h"
 
 #include <vector>
@@ -11,7 +12,6 @@ class WarpVisualization : public Visualization
 {
 public:
     WarpVisualization(i32 xCells, i32 yCells);
-    ~WarpVisualization() override;
 
     // Columns of height 0 over 100 x 100, the whole frame's texture coordinates, the light.
     void Start(i32 frameWidth, i32 frameHeight, i32 x0, i32 y0, i32 x1, i32 y1) override;
@@ -20,8 +20,8 @@ public:
 
     i32 GetXCells() const { return m_xCells; }
     i32 GetYCells() const { return m_yCells; }
-    u32 GetVertexBuffer() const { return m_vertexBuffer; }
-    u32 GetIndexBuffer() const { return m_indexBuffer; }
+    u32 GetVertexBuffer() const { return m_mesh.GetVertexBuffer(); }
+    u32 GetIndexBuffer() const { return m_mesh.GetIndexBuffer(); }
     const RoomLight& GetLight() const { return m_light; }
 
     static constexpr u32 VERTICES_PER_CELL = 20;
@@ -37,14 +37,11 @@ protected:
     u32 CellCount() const { return static_cast<u32>(m_xCells * m_yCells); }
 
 private:
-    void FreeMesh();
-
     i32 m_xCells;
     i32 m_yCells;
     f32 m_width = 100.0f;
     f32 m_height = 100.0f;
-    u32 m_vertexBuffer = 0;
-    u32 m_indexBuffer = 0;
+    VisMesh m_mesh;
     RoomLight m_light;
 };
 
