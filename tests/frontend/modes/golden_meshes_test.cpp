@@ -1,7 +1,7 @@
 // Golden pictures of the mesh, particle and cloud modes on the objects test cartridge; the
 // colour-keyed ones key out its blue background (console colour 0, 0, 148).
 #include "mode_golden.h"
-#include "named_texture.h"
+#include "mode_inputs.h"
 #include "pconfigfile.h"
 #include "prandom.h"
 #include "prtenginecore.h"
@@ -52,12 +52,6 @@ protected:
         viewport->EmitProjection();
         Finish();
     }
-    void Configure(Visualization& mode, const char* ini)
-    {
-        PConfigFile config;
-        ASSERT_TRUE(config.Parse(ini, "//", "=\r\n"));
-        mode.LoadIniSection(config);
-    }
     // A white disc on black, 16 x 16.
     void Star(const char* name)
     {
@@ -86,7 +80,7 @@ protected:
 TEST_F(MeshGolden, Fisheye)
 {
     FisheyeVisualization mode;
-    Configure(mode, "[FISHEYE]\nxSegments=16\nySegments=16\namplitude=40\n");
+    fetest::LoadIni(mode, "[FISHEYE]\nxSegments=16\nySegments=16\namplitude=40\n");
     Play(mode, 60);
     ExpectGolden("fisheye");
     mode.Release();
@@ -113,7 +107,7 @@ TEST_F(MeshGolden, Starfield)
     ParticleCore particles(core);
     Star("star.rtt");
     StarfieldVisualization mode;
-    Configure(mode, "[STARFIELD]\nnumSystems=1\nsysTex0=star.rtt\n");
+    fetest::LoadIni(mode, "[STARFIELD]\nnumSystems=1\nsysTex0=star.rtt\n");
     Play(mode, 300, BACKGROUND_KEY);
     ExpectGolden("starfield");
     mode.Release();
@@ -124,7 +118,7 @@ TEST_F(MeshGolden, Hyperspace)
     ParticleCore particles(core);
     Star("star.rtt");
     HyperspaceVisualization mode;
-    Configure(mode, "[HYPERSPACE]\nnumSystems=1\nsysTex0=star.rtt\n");
+    fetest::LoadIni(mode, "[HYPERSPACE]\nnumSystems=1\nsysTex0=star.rtt\n");
     Play(mode, 300, BACKGROUND_KEY);
     ExpectGolden("hyperspace");
     mode.Release();
@@ -134,7 +128,7 @@ TEST_F(MeshGolden, Clouds)
 {
     Cloud("cloud.rtt");
     CloudsVisualization mode;
-    Configure(mode, "[CLOUDS]\ntexture=cloud.rtt\n");
+    fetest::LoadIni(mode, "[CLOUDS]\ntexture=cloud.rtt\n");
     Play(mode, 10, BACKGROUND_KEY);
     ExpectGolden("clouds");
     mode.Release();

@@ -5,7 +5,7 @@
 #include "visparticles.h"
 
 #include "../fixtures/frontend_fakes.h"
-#include "named_texture.h"
+#include "mode_inputs.h"
 #include "support/render_headless_frame.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,6 @@ protected:
     {
         HeadlessFrame::SetUp();
         Visualization::SetScreenSize(640, 480);
-    }
-    void Configure(Visualization& mode, const char* ini)
-    {
-        PConfigFile config;
-        ASSERT_TRUE(config.Parse(ini, "//", "=\r\n"));
-        mode.LoadIniSection(config);
     }
     u32 White(const char* name)
     {
@@ -64,7 +58,7 @@ TEST_F(Layers, ParticleSlotsComeFromVisIniUpToSixteen)
     {
         SCOPED_TRACE(c.ini);
         StarfieldVisualization mode;
-        Configure(mode, c.ini);
+        fetest::LoadIni(mode, c.ini);
         EXPECT_EQ(mode.GetSystemCount(), c.systems);
         EXPECT_STREQ(mode.GetSystemTexture(0), c.systems ? "a.rtt" : "");
         EXPECT_STREQ(mode.GetSystemTexture(15), c.systems == 16 ? "p.rtt" : "");
@@ -76,7 +70,7 @@ TEST_F(Layers, ParticleSlotWithoutItsTextureGetsNoEmitter)
 {
     const u32 star = White("star.rtt");
     StarfieldVisualization mode;
-    Configure(mode, "[STARFIELD]\nnumSystems=3\nsysTex0=missing.rtt\nsysTex1=star.rtt\n");
+    fetest::LoadIni(mode, "[STARFIELD]\nnumSystems=3\nsysTex0=missing.rtt\nsysTex1=star.rtt\n");
     mode.Start(160, 210, 0, 0, 160, 210);
     EXPECT_EQ(mode.GetEmitter(0), nullptr);
     EXPECT_EQ(mode.GetEmitter(2), nullptr);
@@ -119,7 +113,7 @@ TEST_F(Layers, CloudLayersWrapAtTheirTextureSize)
 {
     const u32 cloud = White("cloud.rtt");
     CloudsVisualization mode;
-    Configure(mode, "[CLOUDS]\ntexture=cloud.rtt\n");
+    fetest::LoadIni(mode, "[CLOUDS]\ntexture=cloud.rtt\n");
     mode.Start(160, 210, 0, 0, 160, 210);
     EXPECT_EQ(mode.GetCloudTexture(), cloud);
     const u8 alphas[] = {0xFF, 0x80, 0xFF};
@@ -173,7 +167,7 @@ TEST_F(Layers, CloudLayersWrapAtTheirTextureSize)
 TEST_F(Layers, CloudsWithoutTheirTextureStillDrawTheLayers)
 {
     CloudsVisualization mode;
-    Configure(mode, "[CLOUDS]\ntexture=missing.rtt\n");
+    fetest::LoadIni(mode, "[CLOUDS]\ntexture=missing.rtt\n");
     mode.Start(160, 210, 0, 0, 160, 210);
     EXPECT_EQ(mode.GetCloudTexture(), 0u);
     PRTCList* list = Begin();

@@ -6,6 +6,7 @@
 #include "viswarp.h"
 
 #include "../fixtures/frontend_fakes.h"
+#include "mode_inputs.h"
 #include "support/render_headless_frame.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +98,6 @@ protected:
         pool->UnlockIndexBuffer(slot);
         return out;
     }
-    void Configure(Visualization& mode, const char* ini)
-    {
-        PConfigFile config;
-        ASSERT_TRUE(config.Parse(ini, "//", "=\r\n"));
-        mode.LoadIniSection(config);
-    }
 
     fetest::FakeEngineCore core;
 };
@@ -110,7 +105,7 @@ protected:
 TEST_F(Meshes, FisheyeGridSpansTheWindowAndWavesFlatAtZeroAndPi)
 {
     Fisheye mode;
-    Configure(mode, "[FISHEYE]\nxSegments=4\nySegments=2\n");
+    fetest::LoadIni(mode, "[FISHEYE]\nxSegments=4\nySegments=2\n");
     mode.Start(160, 210, 8, 10, 160, 200);
     ASSERT_NE(mode.GetVertexBuffer(), 0u);
     std::vector<MeshVertex> v = Vertices(mode.GetVertexBuffer(), 15);

@@ -1,9 +1,11 @@
-// Small A8R8G8B8 textures registered under a file name, so that modes which load their
-// textures by name find them in the texture manager without a file.
+// What the modes read from outside, made in tests: vis.ini text, and small A8R8G8B8 textures
+// registered under a file name so that modes loading textures by name find them without a file.
 #pragma once
 
+#include "pconfigfile.h"
 #include "prtresource.h"
 #include "system/pdxwtexture.h"
+#include "visualizations.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,14 @@
 
 namespace fetest
 {
+// The mode's settings from this vis.ini text.
+inline void LoadIni(Visualization& mode, const char* ini)
+{
+    PConfigFile config;
+    ASSERT_TRUE(config.Parse(ini, "//", "=\r\n"));
+    mode.LoadIniSection(config);
+}
+
 // A size x size texture whose texel (column c, row r) is colour(c, r) (0xAARRGGBB), made on
 // the device and registered as `name`; its handle, 0 on failure. The caller releases it.
 template <typename Colour>
