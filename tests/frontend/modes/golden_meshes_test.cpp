@@ -42,16 +42,6 @@ private:
 class MeshGolden : public fetest::ModeGolden
 {
 protected:
-    // The application's projection, recorded once as the room does before a game.
-    void SetUp() override
-    {
-        ModeGolden::SetUp();
-        if (HasFatalFailure())
-            return;
-        Begin();
-        viewport->EmitProjection();
-        Finish();
-    }
     // A white disc on black, 16 x 16.
     void Star(const char* name)
     {

@@ -34,6 +34,10 @@ protected:
         PMatrix projection;
         projection.SetPerspective(1.57f, viewport->GetAspect(), 1.0f, 10000.0f);
         viewport->SetProjectionMatrix(&projection, true, false);
+        // Recorded once, as the room does before a game; the device keeps it.
+        Begin();
+        viewport->EmitProjection();
+        Finish();
         Visualization::SetScreenSize(640, 480);
         m_rom = TestRom("objects");
         ASSERT_FALSE(m_rom.empty());
