@@ -1,21 +1,27 @@
 // Golden pictures of the picture, sprite, grid and cube modes on the objects test cartridge.
-#include "viscube.h"
-#include "visgrid.h"
-#include "vismotionblur.h"
-#include "vismultiscreen.h"
-#include "vispsychedelic.h"
-#include "visricochet.h"
-#include "visvhold.h"
+#include "vismodes.h"
 
 #include "mode_golden.h"
 
+#include <memory>
+#include <ostream>
 #include <string>
 
 namespace
 {
-using fetest::ModeGolden;
+struct Shot
+{
+    u32 unlockIndex;
+    int frames;
+    const char* golden;
+};
 
-class ScreenGolden : public ModeGolden
+std::ostream& operator<<(std::ostream& out, const Shot& shot)
+{
+    return out << shot.golden;
+}
+
+class ScreenGolden : public fetest::ModeGolden, public ::testing::WithParamInterface<Shot>
 {
 protected:
     // The application's projection, recorded once as the room does before a game.
@@ -28,68 +34,26 @@ protected:
         viewport->EmitProjection();
         Finish();
     }
-
-    void Shoot(Visualization& mode, int frames, const std::string& golden)
-    {
-        Play(mode, frames);
-        ExpectGolden(golden);
-        mode.Release();
-    }
 };
 
-TEST_F(ScreenGolden, Cube)
+TEST_P(ScreenGolden, LastFrame)
 {
-    CubeVisualization mode;
-    Shoot(mode, 30, "cube");
+    const Shot& shot = GetParam();
+    std::unique_ptr<Visualization> mode(CreateVisualization(shot.unlockIndex));
+    ASSERT_NE(mode, nullptr);
+    Play(*mode, shot.frames);
+    ExpectGolden(shot.golden);
+    mode->Release();
 }
 
-TEST_F(ScreenGolden, Ricochet)
-{
-    RicochetVisualization mode;
-    Shoot(mode, 30, "ricochet");
-}
-
-TEST_F(ScreenGolden, Whirl)
-{
-    WhirlVisualization mode;
-    Shoot(mode, 30, "whirl");
-}
-
-TEST_F(ScreenGolden, Bungee)
-{
-    BungeeVisualization mode;
-    Shoot(mode, 30, "bungee");
-}
-
-TEST_F(ScreenGolden, Tilt)
-{
-    TiltVisualization mode;
-    Shoot(mode, 30, "tilt");
-}
-
-TEST_F(ScreenGolden, MotionBlur)
-{
-    MotionBlurVisualization mode;
-    Shoot(mode, 30, "motion_blur");
-}
-
-TEST_F(ScreenGolden, Vhold)
-{
-    // A roll starts in the fourth frame.
-    VholdVisualization mode;
-    Shoot(mode, 30, "vhold");
-}
-
-TEST_F(ScreenGolden, Multiscreen)
-{
-    // One screen is halfway through collapsing by then.
-    MultiscreenVisualization mode;
-    Shoot(mode, 365, "multiscreen");
-}
-
-TEST_F(ScreenGolden, Psychedelic)
-{
-    PsychedelicVisualization mode;
-    Shoot(mode, 30, "psychedelic");
-}
+// VHOLD's roll starts in the fourth frame; by frame 365 a MULTISCREEN screen is halfway
+// through collapsing.
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenGolden,
+                         ::testing::Values(Shot{1, 30, "cube"}, Shot{2, 30, "ricochet"},
+                                           Shot{3, 30, "whirl"}, Shot{4, 30, "bungee"},
+                                           Shot{5, 30, "tilt"}, Shot{6, 30, "motion_blur"},
+                                           Shot{12, 30, "vhold"}, Shot{13, 365, "multiscreen"},
+                                           Shot{14, 30, "psychedelic"}),
+                         [](const ::testing::TestParamInfo<Shot>& param)
+                         { return std::string(param.param.golden); });
 } // namespace
