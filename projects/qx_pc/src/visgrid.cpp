@@ -150,9 +150,10 @@ void BungeeVisualization::ReadSettings(const PConfigFile& config, u32 section)
 
 f32 BungeeVisualization::Distance(f32 t) const
 {
-    // No ramp time (zero, negative or NaN from vis.ini) bounces at the top frequency at once.
+    // No ramp time (zero, negative or NaN from vis.ini) bounces at the top frequency at once;
+    // a ramp too short to divide by (infinity times a zero frequency) starts at the lowest.
     f32 frequency = m_maxTime > 0.0f ? t / m_maxTime * m_maxFrequency : m_maxFrequency;
-    if (frequency < m_minFrequency)
+    if (!(frequency >= m_minFrequency))
         frequency = m_minFrequency;
     if (frequency > m_maxFrequency)
         frequency = m_maxFrequency;

@@ -123,11 +123,12 @@ TEST(GridSettings, BungeeLimitsHeightsAndFrequenciesAndSurvivesAnyMaxTime)
     }
 
     // No ramp time bounces at the top frequency from the start; every distance stays finite.
-    for (const char* maxTime : {"0", "-3", "nan", "inf", "-inf", "1e-30"})
+    for (const char* settings : {"maxTime=0", "maxTime=-3", "maxTime=nan", "maxTime=inf",
+                                 "maxTime=-inf", "maxTime=1e-30", "maxTime=1e-45\nmaxFrequency=0"})
     {
-        SCOPED_TRACE(maxTime);
+        SCOPED_TRACE(settings);
         BungeeVisualization mode;
-        LoadIni(mode, ("[BUNGEE]\nmaxTime=" + std::string(maxTime) + "\n").c_str());
+        LoadIni(mode, ("[BUNGEE]\n" + std::string(settings) + "\n").c_str());
         for (f32 t : {0.0f, 0.5f, 7.25f, 100.0f})
         {
             const f32 d = mode.Distance(t);
