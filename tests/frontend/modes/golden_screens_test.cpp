@@ -23,17 +23,6 @@ std::ostream& operator<<(std::ostream& out, const Shot& shot)
 
 class ScreenGolden : public fetest::ModeGolden, public ::testing::WithParamInterface<Shot>
 {
-protected:
-    // The application's projection, recorded once as the room does before a game.
-    void SetUp() override
-    {
-        ModeGolden::SetUp();
-        if (HasFatalFailure())
-            return;
-        Begin();
-        viewport->EmitProjection();
-        Finish();
-    }
 };
 
 TEST_P(ScreenGolden, LastFrame)
