@@ -1,0 +1,167 @@
+// The radio heard through the real sound system: the mixed output goes to a file through SDL's
+// disk driver, and what a station, the power switch and the music knob do is measured in it.
+#include "radio.h"
+#include "stationplaylists.h"
+#include "support/base_tempdir.h"
+#include "support/io_audio.h"
+#include "system/pdxwsoundsystem.h"
+
+#include "prtenginecore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+constexpr int kRate = 31000;
+
+class SteppedCore : public PRTEngineCore
+{
+public:
+    u32 GetFrameCount() override { return frame; }
+    f32 GetFrameTime() override { return 1.0f / 60.0f; }
+    u32 GetElapsedMs() override { return 0; }
+    u32 frame = 0;
+};
+
+class RadioSound : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
+        // A buffer of 1024 frames every 30 ms: about the rate the device plays at.
+        ::setenv("SDL_DISKAUDIODELAY", "30", 1);
+        m_sound = std::make_unique<PDXWSoundSystem>();
+        ASSERT_TRUE(m_sound->Init(kRate));
+        g_soundSystem = m_sound.get();
+        g_engineCore = &m_core;
+
+        // Stations 1 and 2 play tones of their own; the entries are spelled with "\" and in
+        // other letter case than the files, as playlists made on the original system are.
+        std::filesystem::create_directory(m_dir / "tunes");
+        ASSERT_TRUE(iotest::WriteWav16(m_dir / "tunes/low.wav", kRate, 1,
+                                       iotest::Sine(kRate, 440.0, 4.0, 0.5)));
+        ASSERT_TRUE(iotest::WriteWav16(m_dir / "tunes/high.wav", kRate, 1,
+                                       iotest::Sine(kRate, 1500.0, 4.0, 0.5)));
+        const std::string folder = m_dir.path() + "\\TUNES\\";
+        ASSERT_TRUE(m_dir.Write("one.pls", "[playlist]\nFile1=" + folder + "Low.WAV\n" +
+                                               "NumberOfEntries=1\n"));
+        ASSERT_TRUE(m_dir.Write("two.pls", "[playlist]\nFile1=" + folder + "HIGH.wav\n" +
+                                               "NumberOfEntries=1\n"));
+        ASSERT_TRUE(m_playlists.SetPlaylist(1, (m_dir / "one.pls").c_str()));
+        ASSERT_TRUE(m_playlists.SetPlaylist(2, (m_dir / "two.pls").c_str()));
+        ASSERT_TRUE(m_playlists.SetPlaylist(3, (m_dir / "missing.pls").c_str()));
+        m_radio.SetPlaylists(&m_playlists);
+        m_radio.Init(nullptr, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        m_radio.Start();
+    }
+
+    void TearDown() override
+    {
+        g_soundSystem = nullptr;
+        g_engineCore = nullptr;
+        m_sound.reset();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // The room's passes for `seconds` of real time (the radio's update runs on every 32nd
+    // frame); the stereo output the device wrote meanwhile, less its first 0.2 s, which may
+    // still hold what was mixed before.
+    std::vector<std::int16_t> Listen(double seconds)
+    {
+        const std::uintmax_t from = OutputSize();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            m_core.frame += 32;
+            m_radio.Update();
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::uintmax_t to = OutputSize();
+        std::ifstream in(m_output, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<std::int16_t> out;
+        for (std::uintmax_t i = (from & ~std::uintmax_t(3)) + kRate / 5 * 4;
+             i + 1 < to && i + 1 < bytes.size(); i += 2)
+            out.push_back(static_cast<std::int16_t>(static_cast<u8>(bytes[i]) |
+                                                    static_cast<u8>(bytes[i + 1]) << 8));
+        return out;
+    }
+
+    std::uintmax_t OutputSize() const
+    {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(m_output, ec);
+        return ec ? 0 : size;
+    }
+
+    qxtest::TempDir m_dir;
+    std::string m_output = m_dir / "output.raw";
+    std::unique_ptr<PDXWSoundSystem> m_sound;
+    SteppedCore m_core;
+    StationPlaylists m_playlists;
+    Radio m_radio;
+};
+
+TEST_F(RadioSound, StationsPowerAndTheMusicKnobChangeWhatIsHeard)
+{
+    m_radio.PowerOn();
+    Listen(0.3); // the stream opens and starts
+    const std::vector<std::int16_t> first = Listen(0.8);
+    ASSERT_GT(first.size(), 10000u);
+    const double loud = iotest::RmsLevel(first, 0);
+    EXPECT_GT(loud, 0.1) << "station 1 plays its tone at music volume 70";
+    EXPECT_NEAR(iotest::CrossingFrequency(first, kRate, 0), 440.0, 20.0);
+    EXPECT_EQ(m_sound->GetNetStreamState(), RTNET_PLAYING);
+
+    // The music knob down from 70 to 20.
+    m_radio.StepKnob(+1);
+    m_radio.StepKnob(+1);
+    ASSERT_EQ(m_radio.SelectedKnob(), Radio::KNOB_MUSIC);
+    for (int pass = 0; pass < 50; ++pass)
+        m_radio.KnobDown();
+    ASSERT_EQ(m_radio.Volume(Radio::KNOB_MUSIC), 20);
+    const double quiet = iotest::RmsLevel(Listen(0.6), 0);
+    EXPECT_GT(quiet, 0.0);
+    EXPECT_NEAR(quiet / loud, 20.0 / 70.0, 0.03);
+
+    m_radio.Tune(+1);
+    const std::vector<std::int16_t> second = Listen(0.8);
+    EXPECT_NEAR(iotest::CrossingFrequency(second, kRate, 0), 1500.0, 50.0);
+    EXPECT_NEAR(iotest::RmsLevel(second, 0), quiet, 0.02);
+
+    m_radio.PowerOff();
+    EXPECT_EQ(iotest::PeakLevel(Listen(0.6), 0), 0.0);
+
+    // Station 3's playlist does not exist: the radio is on, silent, and its stream state is
+    // the one the room shows as not available.
+    m_radio.Tune(+1);
+    ASSERT_TRUE(m_radio.IsOn());
+    ASSERT_EQ(m_radio.Station(), 3);
+    const std::vector<std::int16_t> missing = Listen(0.8);
+    ASSERT_GT(missing.size(), 10000u);
+    EXPECT_EQ(iotest::PeakLevel(missing, 0), 0.0);
+    const i32 state = m_sound->GetNetStreamState();
+    EXPECT_TRUE(state == RTNET_IDLE || state == RTNET_OPEN_FAILED) << state;
+
+    // Back to a playing station: the tone comes back.
+    m_radio.Tune(-1);
+    EXPECT_NEAR(iotest::CrossingFrequency(Listen(0.8), kRate, 0), 1500.0, 50.0);
+
+    RecordProperty("rms_volume_70", std::to_string(loud));
+    RecordProperty("rms_volume_20", std::to_string(quiet));
+}
+
+} // namespace
