@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -81,12 +82,14 @@ protected:
     // still hold what was mixed before.
     std::vector<std::int16_t> Listen(double seconds)
     {
+        m_states.clear();
         const std::uintmax_t from = OutputSize();
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end)
         {
             m_core.frame += 32;
             m_radio.Update();
+            m_states.insert(m_sound->GetNetStreamState());
             std::this_thread::sleep_for(10ms);
         }
         const std::uintmax_t to = OutputSize();
@@ -110,6 +113,7 @@ protected:
     qxtest::TempDir m_dir;
     std::string m_output = m_dir / "output.raw";
     std::unique_ptr<PDXWSoundSystem> m_sound;
+    std::set<i32> m_states; // the stream states seen during the last Listen
     SteppedCore m_core;
     StationPlaylists m_playlists;
     Radio m_radio;
@@ -139,22 +143,23 @@ TEST_F(RadioSound, StationsPowerAndTheMusicKnobChangeWhatIsHeard)
 
     m_radio.Tune(+1);
     const std::vector<std::int16_t> second = Listen(0.8);
+    EXPECT_EQ(m_states.count(RTNET_PLAYING), 1u);
     EXPECT_NEAR(iotest::CrossingFrequency(second, kRate, 0), 1500.0, 50.0);
     EXPECT_NEAR(iotest::RmsLevel(second, 0), quiet, 0.02);
 
     m_radio.PowerOff();
     EXPECT_EQ(iotest::PeakLevel(Listen(0.6), 0), 0.0);
 
-    // Station 3's playlist does not exist: the radio is on, silent, and its stream state is
-    // the one the room shows as not available.
+    // Station 3's playlist does not exist: the radio is on and silent, and the stream stays
+    // idle for longer than the room waits before it shows the station as not available (a
+    // state in between would start that wait again).
     m_radio.Tune(+1);
     ASSERT_TRUE(m_radio.IsOn());
     ASSERT_EQ(m_radio.Station(), 3);
-    const std::vector<std::int16_t> missing = Listen(0.8);
+    const std::vector<std::int16_t> missing = Listen(1.6);
     ASSERT_GT(missing.size(), 10000u);
     EXPECT_EQ(iotest::PeakLevel(missing, 0), 0.0);
-    const i32 state = m_sound->GetNetStreamState();
-    EXPECT_TRUE(state == RTNET_IDLE || state == RTNET_OPEN_FAILED) << state;
+    EXPECT_EQ(m_states, std::set<i32>{RTNET_IDLE});
 
     // Back to a playing station: the tone comes back.
     m_radio.Tune(-1);

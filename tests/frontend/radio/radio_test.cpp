@@ -151,6 +151,9 @@ TEST_F(RadioTest, PlaylistEntriesWithBackslashesAndOtherCaseAreFound)
                                        "\\music\\track.ogg\n"));
     ASSERT_TRUE(playlists.SetPlaylist(6, (dir / "c.pls").c_str()));
     EXPECT_EQ(std::string(playlists.NextPlaylistEntry(6)), dir.path() + "\\music\\track.ogg");
+    // The playlist's own path is mapped the same way.
+    ASSERT_TRUE(playlists.SetPlaylist(7, (dir.path() + "\\C.PLS").c_str()));
+    EXPECT_EQ(std::string(playlists.NextPlaylistEntry(7)), dir.path() + "\\music\\track.ogg");
 }
 
 TEST_F(RadioTest, TuningWrapsOverTheSevenStationsAndPlaysStatic)
