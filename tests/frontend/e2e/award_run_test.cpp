@@ -4,13 +4,11 @@
 #include "RiotRam.h"
 #include "corkboard.h"
 #include "frontendapp.h"
-#include "introscreen.h"
 #include "progressrecord.h"
-#include "progressstore.h"
 #include "prtmessagebox.h"
 #include "scene.h"
 
-#include "../fixtures/scripted_app.h"
+#include "../fixtures/scripted_room.h"
 #include "support/base_tempdir.h"
 
 #include <SDL.h>
@@ -19,16 +17,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-using fetest::Key;
 using fetest::ScriptedApp;
 
 // Rocket Rhubarb: awards are checked from the start; 35000 points give patch 35 (level 1).
@@ -44,124 +39,15 @@ MenuRoomScreen* Room(ScriptedApp& app)
     return dynamic_cast<MenuRoomScreen*>(app.GetRoomScreen());
 }
 
-// Keys by the pass: taps (down in one pass, up in the next) and keys held until released.
-class Keys
-{
-public:
-    void Tap(SDL_Scancode code)
-    {
-        Key(code, true);
-        m_pendingUp.push_back(code);
-    }
-    void Hold(SDL_Scancode code, bool down)
-    {
-        if (down == (m_held.count(code) != 0))
-            return;
-        Key(code, down);
-        if (down)
-            m_held.insert(code);
-        else
-            m_held.erase(code);
-    }
-    void ReleaseAll()
-    {
-        for (SDL_Scancode code : std::vector<SDL_Scancode>(m_held.begin(), m_held.end()))
-            Hold(code, false);
-    }
-    // At the start of every pass: last pass's taps go up.
-    void Pass()
-    {
-        for (SDL_Scancode code : m_pendingUp)
-            Key(code, false);
-        m_pendingUp.clear();
-    }
-
-private:
-    std::vector<SDL_Scancode> m_pendingUp;
-    std::set<SDL_Scancode> m_held;
-};
-
 class AwardRun : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
-        ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
-            << "no sample data in " << sample;
-        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
-        std::filesystem::remove(m_dir / "qx/data/info.sga");
-        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
-    }
+    void SetUp() override { fetest::CopySampleData(m_dir.path()); }
 
     void TearDown() override
     {
         PDXWSetApplicationMaker(nullptr);
         fetest::g_fastForward = false;
-    }
-
-    // One start of the game: boots into the room (answering Yes to the load prompt when it is
-    // offered), from then on runs `step` once per pass until it gives true, then quits.
-    void RunGame(const std::function<bool(ScriptedApp&, Keys&)>& step)
-    {
-        bool clipSkipped = false;
-        bool done = false;
-        bool quitAsked = false;
-        i32 answeredPrompt = ProgressStore::PROMPT_NONE;
-        Keys keys;
-        const std::function<bool(ScriptedApp&)> script = [&](ScriptedApp& app)
-        {
-            if (app.passes == 1)
-                dynamic_cast<PDXWEngineCore*>(g_engineCore)
-                    ->SetClock(fetest::TestClock, fetest::TestSleep);
-            keys.Pass();
-            if (app.passes > kPassLimit)
-            {
-                ADD_FAILURE() << "stuck in state " << app.GetState();
-                fetest::CloseWindow();
-                return false;
-            }
-            if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
-                app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
-            {
-                keys.Tap(SDL_SCANCODE_ESCAPE);
-                clipSkipped = true;
-                return true;
-            }
-            // Yes to every question of the progress store, once per question.
-            const ProgressStore* store = app.GetProgressStore();
-            const i32 prompt = store && store->IsPromptOpen() ? store->GetPromptState() : 0;
-            if (prompt == ProgressStore::PROMPT_LOAD_ASK ||
-                prompt == ProgressStore::PROMPT_LOAD_WARN_ASK ||
-                prompt == ProgressStore::PROMPT_SAVE_ASK ||
-                prompt == ProgressStore::PROMPT_SAVE_WARN_ASK)
-            {
-                if (answeredPrompt != prompt)
-                    keys.Tap(SDL_SCANCODE_Y);
-                answeredPrompt = prompt;
-                return true;
-            }
-            answeredPrompt = prompt;
-            if (prompt != 0 || !app.IsRoomEntered())
-                return true;
-            if (!done)
-            {
-                done = step(app, keys);
-                return true;
-            }
-            if (!quitAsked && app.GetState() == FRONTEND_ROOM)
-            {
-                keys.Tap(SDL_SCANCODE_Q);
-                quitAsked = true;
-            }
-            else if (quitAsked && (app.GetFlags() & FLAG_QUIT_QUESTION))
-            {
-                keys.Tap(SDL_SCANCODE_Y);
-            }
-            return true;
-        };
-        EXPECT_EQ(fetest::RunScripted(script), S_OK);
-        EXPECT_TRUE(done);
     }
 
     qxtest::TempDir m_dir;
@@ -187,8 +73,8 @@ TEST_F(AwardRun, APatchEarnedInPlayIsShownSavedAndLoadedAfterARestart)
     bool earnedOnBoard = false;
     const std::string saveFile = m_dir / "qx/data/info.sga";
 
-    RunGame(
-        [&](ScriptedApp& app, Keys& keys)
+    fetest::RunInRoom(
+        [&](ScriptedApp& app, fetest::Keys& keys)
         {
             ++phasePass;
             auto next = [&](Phase p)
@@ -269,7 +155,8 @@ TEST_F(AwardRun, APatchEarnedInPlayIsShownSavedAndLoadedAfterARestart)
                 return true;
             }
             return false;
-        });
+        },
+        kPassLimit);
     EXPECT_EQ(phase, SAVED);
     EXPECT_TRUE(messageSeen) << "the unlock message paused the game";
     EXPECT_EQ(message, "You Have Unlocked The \"Rhubarb Rocketeer\" Press \"Y\" to resume.");
@@ -289,13 +176,14 @@ TEST_F(AwardRun, APatchEarnedInPlayIsShownSavedAndLoadedAfterARestart)
     ResetProgressRecord(g_progressRecord);
     bool loaded = false;
     int roomPasses = 0;
-    RunGame(
-        [&](ScriptedApp& app, Keys&)
+    fetest::RunInRoom(
+        [&](ScriptedApp& app, fetest::Keys&)
         {
             loaded = g_progressRecord.cartridges[kCartridge].patch[0] == kPatch &&
                      Room(app)->GetCorkboard().IsEarned(kPatch);
             return loaded || ++roomPasses > 300;
-        });
+        },
+        kPassLimit);
     EXPECT_TRUE(loaded) << "the patch is on the corkboard after the restart";
 }
 
