@@ -3,6 +3,7 @@
 #include "frontendapp.h"
 #include "scene.h"
 
+#include "../fixtures/disk_audio.h"
 #include "../fixtures/scripted_room.h"
 #include "support/base_tempdir.h"
 #include "support/io_audio.h"
@@ -11,10 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,9 +65,6 @@ class RadioRoom : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", m_audio.c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "30", 1);
         fetest::CopySampleData(m_dir.path());
         // Station 3 has no playlist.
         std::filesystem::remove(m_dir / "qx/station3.pls");
@@ -79,32 +74,16 @@ protected:
     {
         PDXWSetApplicationMaker(nullptr);
         fetest::g_fastForward = false;
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    std::uintmax_t AudioSize() const
-    {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(m_audio, ec);
-        return ec ? 0 : size;
-    }
-
-    // The stereo output written between two sizes of the file, less its first 0.2 s.
     std::vector<std::int16_t> Heard(std::uintmax_t from, std::uintmax_t to) const
     {
-        std::ifstream in(m_audio, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::vector<std::int16_t> out;
-        for (std::uintmax_t i = (from & ~std::uintmax_t(3)) + 31000 / 5 * 4;
-             i + 1 < to && i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<std::int16_t>(static_cast<u8>(bytes[i]) |
-                                                    static_cast<u8>(bytes[i + 1]) << 8));
-        return out;
+        return m_audio.Samples(from, to, 31000, 0.2);
     }
 
     qxtest::TempDir m_dir;
     qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
-    std::string m_audio = m_dir / "audio.raw";
+    fetest::DiskAudio m_audio{m_dir / "audio.raw"};
 };
 
 TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAvailable)
@@ -133,7 +112,7 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
             {
                 phase = p;
                 phasePass = 0;
-                marks.push_back(AudioSize());
+                marks.push_back(m_audio.Size());
             };
             const bool resting = (room->GetState() & kRoomMoving) == 0;
             switch (phase)
@@ -152,7 +131,7 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
                     fetest::g_fastForward = false;
                     phase = STATION_1;
                     phasePass = 0;
-                    marks.push_back(AudioSize());
+                    marks.push_back(m_audio.Size());
                 }
                 break;
             case STATION_1:

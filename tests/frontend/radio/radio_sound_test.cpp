@@ -1,5 +1,6 @@
 // The radio heard through the real sound system: the mixed output goes to a file through SDL's
 // disk driver, and what a station, the power switch and the music knob do is measured in it.
+#include "../fixtures/disk_audio.h"
 #include "radio.h"
 #include "stationplaylists.h"
 #include "support/base_tempdir.h"
@@ -11,10 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,10 +38,6 @@ class RadioSound : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
-        // A buffer of 1024 frames every 30 ms: about the rate the device plays at.
-        ::setenv("SDL_DISKAUDIODELAY", "30", 1);
         m_sound = std::make_unique<PDXWSoundSystem>();
         ASSERT_TRUE(m_sound->Init(kRate));
         g_soundSystem = m_sound.get();
@@ -74,7 +68,6 @@ protected:
         g_soundSystem = nullptr;
         g_engineCore = nullptr;
         m_sound.reset();
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
     // The room's passes for `seconds` of real time (the radio's update runs on every 32nd
@@ -83,7 +76,7 @@ protected:
     std::vector<std::int16_t> Listen(double seconds)
     {
         m_states.clear();
-        const std::uintmax_t from = OutputSize();
+        const std::uintmax_t from = m_output.Size();
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end)
         {
@@ -92,26 +85,11 @@ protected:
             m_states.insert(m_sound->GetNetStreamState());
             std::this_thread::sleep_for(10ms);
         }
-        const std::uintmax_t to = OutputSize();
-        std::ifstream in(m_output, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::vector<std::int16_t> out;
-        for (std::uintmax_t i = (from & ~std::uintmax_t(3)) + kRate / 5 * 4;
-             i + 1 < to && i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<std::int16_t>(static_cast<u8>(bytes[i]) |
-                                                    static_cast<u8>(bytes[i + 1]) << 8));
-        return out;
-    }
-
-    std::uintmax_t OutputSize() const
-    {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(m_output, ec);
-        return ec ? 0 : size;
+        return m_output.Samples(from, m_output.Size(), kRate, 0.2);
     }
 
     qxtest::TempDir m_dir;
-    std::string m_output = m_dir / "output.raw";
+    fetest::DiskAudio m_output{m_dir / "output.raw"};
     std::unique_ptr<PDXWSoundSystem> m_sound;
     std::set<i32> m_states; // the stream states seen during the last Listen
     SteppedCore m_core;
