@@ -88,6 +88,22 @@ protected:
         return m_output.Samples(from, m_output.Size(), kRate, 0.2);
     }
 
+    // Passes until the station's stream plays (it opens on its own thread, later on a busy
+    // machine); false after `timeout` seconds.
+    bool WaitUntilPlaying(double timeout = 20.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+        while (m_sound->GetNetStreamState() != RTNET_PLAYING)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            m_core.frame += 32;
+            m_radio.Update();
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
     qxtest::TempDir m_dir;
     fetest::DiskAudio m_output{m_dir / "output.raw"};
     std::unique_ptr<PDXWSoundSystem> m_sound;
@@ -100,7 +116,8 @@ protected:
 TEST_F(RadioSound, StationsPowerAndTheMusicKnobChangeWhatIsHeard)
 {
     m_radio.PowerOn();
-    Listen(0.3); // the stream opens and starts
+    ASSERT_TRUE(WaitUntilPlaying());
+    Listen(0.3); // what was mixed before the stream played
     const std::vector<std::int16_t> first = Listen(0.8);
     ASSERT_GT(first.size(), 10000u);
     const double loud = iotest::RmsLevel(first, 0);
@@ -120,6 +137,8 @@ TEST_F(RadioSound, StationsPowerAndTheMusicKnobChangeWhatIsHeard)
     EXPECT_NEAR(quiet / loud, 20.0 / 70.0, 0.03);
 
     m_radio.Tune(+1);
+    ASSERT_TRUE(WaitUntilPlaying());
+    Listen(0.3);
     const std::vector<std::int16_t> second = Listen(0.8);
     EXPECT_EQ(m_states.count(RTNET_PLAYING), 1u);
     EXPECT_NEAR(iotest::CrossingFrequency(second, kRate, 0), 1500.0, 50.0);
