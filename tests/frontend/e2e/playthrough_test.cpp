@@ -17,6 +17,7 @@
 #include "../fixtures/frontend_data.h"
 #include "../fixtures/frontend_fakes.h"
 #include "../fixtures/scripted_app.h"
+#include "../fixtures/scripted_room.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -50,11 +51,9 @@ protected:
         ::setenv("SDL_DISKAUDIOFILE", m_audio.c_str(), 1);
         ::setenv("SDL_DISKAUDIODELAY", "5", 1);
         // The generated sample data, in a folder of the test's own.
-        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
-        ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
-            << "no sample data in " << sample;
-        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
+        fetest::CopySampleData(m_dir.path());
+        if (HasFatalFailure())
+            return;
         // The room's radio would play its stations; without playlists the only sound is the
         // game's.
         for (int station = 1; station <= 7; ++station)
