@@ -30,6 +30,11 @@ const Target kTargets[] = {
     {"profile", FuzzProfile},
     {"entityscript", FuzzEntityScript},
     {"carttable", FuzzCartridgeTable},
+    {"html", FuzzHtml},
+    {"radio", FuzzRadio},
+    {"progress", FuzzProgress},
+    {"vis", FuzzVis},
+    {"settings", FuzzSettings},
 };
 
 } // namespace

@@ -41,5 +41,10 @@ void FuzzSoundBank(const std::uint8_t* data, std::size_t size);
 void FuzzProfile(const std::uint8_t* data, std::size_t size);
 void FuzzEntityScript(const std::uint8_t* data, std::size_t size);
 void FuzzCartridgeTable(const std::uint8_t* data, std::size_t size);
+void FuzzHtml(const std::uint8_t* data, std::size_t size);
+void FuzzRadio(const std::uint8_t* data, std::size_t size);
+void FuzzProgress(const std::uint8_t* data, std::size_t size);
+void FuzzVis(const std::uint8_t* data, std::size_t size);
+void FuzzSettings(const std::uint8_t* data, std::size_t size);
 
 } // namespace qxfuzz

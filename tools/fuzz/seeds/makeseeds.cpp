@@ -45,11 +45,14 @@ const SampleKind kSampleKinds[] = {
     {".rpf", "package", {2}},  {".spn", "cipher", Bytes(17, 0)},
     {".ls1", "codecs", {2}}, // u32 unpacked size, then the LZSS stream
     {".txt", "carttable", {}}, {".txt", "text", {0, 255}},
+    {".pls", "radio", {0}},    {".ini", "settings", {}},
 };
 
 // Members of a sample package as seeds of the readers that read them: a cartridge's program,
-// settings text and pictures, an asset list's database and textures.
-void AddPackageMembers(const Bytes& package, const std::string& stem, int& budget)
+// settings text, manual page and pictures, an asset list's database and textures; a few of
+// each kind.
+void AddPackageMembers(const Bytes& package, const std::string& stem,
+                       std::map<std::string, int>& taken, const Bytes& modeSettings)
 {
     auto* image = static_cast<u8*>(PMemoryTracker::Global().Alloc(
         static_cast<u32>(package.size() + 1), 64, __LINE__, "seeds"));
@@ -62,10 +65,15 @@ void AddPackageMembers(const Bytes& package, const std::string& stem, int& budge
         const char* suffix;
         const char* target;
         Bytes options;
-    } members[] = {
-        {"rom.bin", "cartridge", {0xFF}}, {"rom.vis", "config", {2}},       {".gif", "gif", {0}},
-        {".gif", "pdxtexture", {3}},      {"cobalt.pro", "properties", {}}, {".rtt", "rtt", {}},
-        {".pkg", "package", {3}}};
+    } members[] = {{"rom.bin", "cartridge", {0xFF}},
+                   {"rom.vis", "config", {2}},
+                   {".gif", "gif", {0}},
+                   {".gif", "pdxtexture", {3}},
+                   {"cobalt.pro", "properties", {}},
+                   {".rtt", "rtt", {}},
+                   {".pkg", "package", {3}},
+                   {"manual.htm", "html", {}},
+                   {"rom.vis", "vis", modeSettings}};
     std::vector<std::string> names;
     PPackageRecord record;
     for (bool more = opened.First(record); more; more = opened.Next(record))
@@ -81,7 +89,7 @@ void AddPackageMembers(const Bytes& package, const std::string& stem, int& budge
             const std::string suffix = m.suffix;
             if (name.size() < suffix.size() ||
                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-                budget-- <= 0)
+                taken[m.target]++ >= 8)
                 continue;
             Bytes seed = m.options;
             seed.insert(seed.end(), bytes, bytes + size);
@@ -109,7 +117,12 @@ Bytes UnpackAssetList(const Bytes& list)
 void AddSampleFiles(const std::filesystem::path& sample)
 {
     std::map<const SampleKind*, int> taken;
-    int memberBudget = 48;
+    std::map<std::string, int> membersTaken;
+    // The gameplay modes' seeds: the sample vis.ini, then a cartridge's rom.vis.
+    Bytes modeSettings = {0, 80, 105, 4, 0, 0, 0};
+    const Bytes visIni = ReadAll(sample / "qx/data/vis.ini");
+    modeSettings.insert(modeSettings.end(), visIni.begin(), visIni.end());
+    modeSettings.push_back(0);
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(sample, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
@@ -121,7 +134,7 @@ void AddSampleFiles(const std::filesystem::path& sample)
         if (extension == ".ls1" || extension == ".rpf")
             AddPackageMembers(extension == ".ls1" ? UnpackAssetList(ReadAll(it->path()))
                                                   : ReadAll(it->path()),
-                              it->path().stem().string(), memberBudget);
+                              it->path().stem().string(), membersTaken, modeSettings);
         if (it->file_size() > (256u << 10))
             continue;
         Bytes bytes;
@@ -212,6 +225,7 @@ int main(int argc, char** argv)
     qxseeds::MakeEmulatorSeeds();
     qxseeds::MakeRuntimeSeeds();
     qxseeds::MakeCompatSeeds();
+    qxseeds::MakeFrontendSeeds();
     if (argc > 2)
         qxseeds::AddSampleFiles(argv[2]);
     qxseeds::AddPlatformTextureSeeds();

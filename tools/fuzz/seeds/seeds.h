@@ -22,5 +22,6 @@ void MakeFoundationSeeds();
 void MakeEmulatorSeeds();
 void MakeRuntimeSeeds();
 void MakeCompatSeeds();
+void MakeFrontendSeeds();
 
 } // namespace qxseeds
