@@ -1,6 +1,7 @@
 // Manual pages through the browser with the sample fonts and settings: the page read from a
 // file, its pictures loaded, then laid out and drawn in the browse state, scrolled a page down
-// and drawn again.
+// and drawn again; then the links under a grid of points followed (the page itself is also
+// served as "next.htm") and the page they open drawn.
 #include "fuzzentries.h"
 #include "fuzzinput.h"
 
@@ -115,6 +116,7 @@ void FuzzHtml(const std::uint8_t* data, std::size_t size)
     files.Add(PRTBrowser::SETTINGS_PATH, FromText(datagen::BrowserIniText()));
     // A file url names its file from the url's sixth character on.
     files.Add("//fuzz/manual.htm", std::vector<std::uint8_t>(data, data + size));
+    files.Add("//fuzz/next.htm", std::vector<std::uint8_t>(data, data + size));
     files.Add("//fuzz/m1.gif",
               datagen::EncodeGif(24, 12, std::vector<u8>(24 * 12, 7), frest::TestPalette()));
 
@@ -137,6 +139,11 @@ void FuzzHtml(const std::uint8_t* data, std::size_t size)
             for (int pass = 0; pass < 2; ++pass)
                 browser.Update(&viewport, &input);
             browser.PageDown();
+            browser.Update(&viewport, &input);
+            for (i16 y = 25; y < 450; y += 40)
+                for (i16 x = 35; x < 610; x += 96)
+                    browser.FollowLink(x, y);
+            browser.RequestState(PRTBrowser::STATE_BROWSE);
             browser.Update(&viewport, &input);
         }
     }
