@@ -1,0 +1,435 @@
+// The real program on the sample data with one data file missing, cut to half its size or
+// overwritten with noise of the same size: a scripted visit to the notebook, the radio, the
+// rack, a game box with its manual and a few seconds of play must end with the quit question,
+// not with a crash or a hang. A watchdog ends the process when a run does not end in time.
+#include "gameboxviewer.h"
+#include "introscreen.h"
+#include "pcodec.h"
+#include "ppackage.h"
+#include "scene.h"
+
+#include "../fixtures/frontend_data.h"
+#include "../fixtures/scripted_app.h"
+#include "support/base_tempdir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+using fetest::Key;
+using fetest::ScriptedApp;
+
+enum class Damage
+{
+    MISSING,
+    TRUNCATED,
+    NOISE
+};
+
+// A data file, or a member of a package file, and whether the script's cartridge can still be
+// played with it damaged.
+struct Target
+{
+    const char* file;
+    const char* member; // null: the file itself
+    bool playable;
+};
+
+// Every file read by a reader of its own; of a family of files one reader reads (models,
+// pictures, packages, clips, playlists), the ones the script meets.
+const Target kTargets[] = {
+    {"qxpc.ini", nullptr, true},
+    {"qx/data/cartridges.txt", nullptr, false},
+    {"qx/data/wincfg.ini", nullptr, true},
+    {"qx/data/browser.ini", nullptr, true},
+    {"qx/data/vis.ini", nullptr, true},
+    {"qx/data/menu.ovl", nullptr, true},
+    {"qx/data/intro.ovl", nullptr, true},
+    {"qx/rpf1/ravine.rpf", nullptr, false},
+    {"qx/rpf1/ravine.rpf", "rom.bin", false},
+    {"qx/rpf1/ravine.rpf", "rom.vis", true},
+    {"qx/rpf1/ravine.rpf", "cover.gif", true},
+    {"qx/rpf1/ravine.rpf", "manual.htm", true},
+    {"qx/assets/artp.ls1", nullptr, true},
+    {"qx/assets/artp.ls1", "rtp.pkg", true},
+    {"qx/assets/misc.ls1", nullptr, true},
+    {"qx/assets/misc.ls1", "cobalt.pro", true},
+    {"qx/assets/textures.ls1", nullptr, true},
+    {"qx/assets/textures.ls1", "page.rtt", true},
+    {"qx/texture/legal.rtt", nullptr, true},
+    {"qx/textures/tvscreen.rtt", nullptr, true},
+    {"qx/fonts/ocr.rtf", nullptr, true},
+    {"qx/fonts/ocr.rtt", nullptr, true},
+    {"qx/fonts/twcent.rtf", nullptr, true},
+    {"qx/shaders/scene.ash", nullptr, true},
+    {"qx/models/cart.rtm", nullptr, true},
+    {"qx/models/box.rtm", nullptr, true},
+    {"qx/models/radio.rtm", nullptr, true},
+    {"qx/models/slider.rtm", nullptr, true},
+    {"qx/vis/comet.cm", nullptr, true},
+    {"qx/audio/qx_sfx.fsb", nullptr, true},
+    {"qx/station1.pls", nullptr, true},
+    {"qx/radio/s1a.ogg", nullptr, true},
+};
+
+using Case = std::tuple<Target, Damage>;
+
+void PrintTo(const Target& target, std::ostream* out)
+{
+    *out << target.file;
+    if (target.member)
+        *out << " member " << target.member;
+}
+
+void PrintTo(Damage damage, std::ostream* out)
+{
+    static const char* const kNames[] = {"missing", "truncated", "noise"};
+    *out << kNames[static_cast<int>(damage)];
+}
+
+constexpr auto kWatchdog = std::chrono::seconds(60);
+// Passes after which the script closes the window (about 100 s of game time).
+constexpr int kGiveUpPass = 6000;
+
+// The damaged bytes; false when the file or member is to go.
+bool Harm(std::vector<u8>& bytes, Damage damage)
+{
+    switch (damage)
+    {
+    case Damage::MISSING:
+        return false;
+    case Damage::TRUNCATED:
+        bytes.resize(bytes.size() / 2);
+        break;
+    case Damage::NOISE:
+    {
+        std::mt19937 random(21);
+        for (u8& b : bytes)
+            b = static_cast<u8>(random());
+        break;
+    }
+    }
+    return true;
+}
+
+bool IsList(const std::string& path)
+{
+    return path.ends_with(".ls1");
+}
+
+// A list file's package: the LZSS stream after the unpacked size.
+std::vector<u8> Unlist(const std::vector<u8>& list)
+{
+    if (list.size() < 4)
+        return {};
+    std::vector<u8> out(frest::PackWord(list, 0));
+    u8 ring[kLzssRingSize];
+    out.resize(LzssDecode(out.data(), list.data() + 4, ring, static_cast<u32>(list.size() - 4),
+                          static_cast<u32>(out.size())));
+    return out;
+}
+
+// Every member of a package image.
+std::vector<frest::PackEntry> Members(std::vector<u8> image)
+{
+    std::vector<frest::PackEntry> members;
+    PPackage package;
+    if (!package.OpenImage(image.data(), static_cast<u32>(image.size()), false))
+        return members;
+    PPackageRecord record;
+    for (bool more = package.First(record); more; more = package.Next(record))
+    {
+        u8* data = nullptr;
+        const u32 size = package.Load(record.name, &data);
+        members.push_back({record.name, std::vector<u8>(data, data + size)});
+    }
+    return members;
+}
+
+// Damages the file, or one member of the package it is.
+void Harm(const std::filesystem::path& file, const char* member, Damage damage)
+{
+    std::vector<u8> bytes = fetest::ReadBytes(file.string());
+    if (!member)
+    {
+        if (Harm(bytes, damage))
+            ASSERT_TRUE(fetest::WriteBytes(file.string(), bytes));
+        else
+            std::filesystem::remove(file);
+        return;
+    }
+    const bool list = IsList(file.string());
+    std::vector<frest::PackEntry> members = Members(list ? Unlist(bytes) : bytes);
+    auto it = std::find_if(members.begin(), members.end(),
+                           [member](const frest::PackEntry& e) { return e.name == member; });
+    ASSERT_NE(it, members.end()) << member << " in " << file;
+    if (!Harm(it->bytes, damage))
+        members.erase(it);
+    bytes = frest::BuildPackage(members, 0);
+    ASSERT_TRUE(fetest::WriteBytes(file.string(), list ? fetest::ListFile(bytes) : bytes));
+}
+
+// Ends the process when Disarm is not called within the time-out: a hung run fails the test
+// instead of stopping the suite.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::string what) : m_what(std::move(what)), m_thread([this] { Watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_wake.wait_for(lock, kWatchdog, [this] { return m_done; }))
+        {
+            std::fprintf(stderr, "%s: the run did not end in %lld s\n", m_what.c_str(),
+                         static_cast<long long>(kWatchdog.count()));
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    std::string m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+MenuRoomScreen* Room(ScriptedApp& app)
+{
+    return app.GetState() == FRONTEND_ROOM ? static_cast<MenuRoomScreen*>(app.GetRoomScreen())
+                                           : nullptr;
+}
+
+constexpr u32 MOVING = ROOM_FADING_IN | ROOM_LOOK_PAN | ROOM_TRANSIT | ROOM_FOCUS_MOVE |
+                       ROOM_FADING_OUT | ROOM_RACK_TURNING | ROOM_SLIDING;
+
+bool AtRest(ScriptedApp& app)
+{
+    MenuRoomScreen* room = Room(app);
+    return room != nullptr && app.IsRoomEntered() && (room->GetState() & MOVING) == 0;
+}
+
+bool ViewerOpen(ScriptedApp& app)
+{
+    MenuRoomScreen* room = Room(app);
+    return room != nullptr && room->GetViewer().GetState() == GameBoxViewer::STATE_OPEN;
+}
+
+// Back at the television with the cartridge taken.
+bool AtTelevision(ScriptedApp& app)
+{
+    MenuRoomScreen* room = Room(app);
+    return AtRest(app) && room->IsCartridgeChosen() && room->GetFocus() == ROOM_ITEM_TV &&
+           (room->GetState() & ROOM_VIEWER_OPEN) == 0;
+}
+
+bool Playing(ScriptedApp& app)
+{
+    return app.GetState() == FRONTEND_PLAYING;
+}
+
+bool ManualShown(ScriptedApp& app)
+{
+    MenuRoomScreen* room = Room(app);
+    return room != nullptr && (room->GetState() & ROOM_MANUAL_SHOWN) != 0;
+}
+
+// One key press of the visit, made once `ready` holds (at least `settle` passes after the
+// previous press) or once `patience` passes have gone by without it; left out when `only` is
+// given and does not hold then.
+struct Step
+{
+    SDL_Scancode key;
+    bool (*ready)(ScriptedApp&);
+    int settle;
+    int patience;
+    bool (*only)(ScriptedApp&) = nullptr;
+};
+
+// Notebook, radio (a knob turned), rack, the box of shelf 0's top cartridge with its manual,
+// the cartridge taken and played for three seconds, back to the room.
+const Step kVisit[] = {
+    {SDL_SCANCODE_LEFT, AtRest, 5, 2500}, // the room entered; focus to the notebook
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},
+    {SDL_SCANCODE_ESCAPE, AtRest, 30, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300}, // rack, console, television, radio
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},
+    {SDL_SCANCODE_DOWN, AtRest, 5, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
+    {SDL_SCANCODE_ESCAPE, AtRest, 30, 300},
+    {SDL_SCANCODE_LEFT, AtRest, 5, 300}, // back to the rack
+    {SDL_SCANCODE_LEFT, AtRest, 5, 300},
+    {SDL_SCANCODE_LEFT, AtRest, 5, 300},
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},
+    {SDL_SCANCODE_DOWN, AtRest, 5, 300},
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},     // open the box
+    {SDL_SCANCODE_RIGHT, ViewerOpen, 5, 300},  // the cover
+    {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300}, // its manual
+    {SDL_SCANCODE_DOWN, ManualShown, 60, 60, ManualShown},
+    {SDL_SCANCODE_ESCAPE, nullptr, 30, 0, ManualShown},
+    {SDL_SCANCODE_LEFT, ViewerOpen, 5, 300},     // the cartridge
+    {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300},   // taken, to the television
+    {SDL_SCANCODE_RETURN, AtTelevision, 5, 300}, // play
+    {SDL_SCANCODE_ESCAPE, Playing, 180, 300},
+    {SDL_SCANCODE_Y, nullptr, 5, 0},
+};
+
+class DamagedData : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
+        ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
+            << "no sample data in " << sample;
+        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=160\nheight=120\nfullscreen=0\n"));
+        const auto& [target, damage] = GetParam();
+        const std::filesystem::path file = m_dir / target.file;
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        Harm(file, target.member, damage);
+        m_cwd = std::make_unique<qxtest::ScopedCurrentDir>(m_dir.path());
+    }
+
+    void TearDown() override
+    {
+        PDXWSetApplicationMaker(nullptr);
+        fetest::g_fastForward = false;
+        m_cwd.reset();
+    }
+
+    qxtest::TempDir m_dir;
+    std::unique_ptr<qxtest::ScopedCurrentDir> m_cwd;
+};
+
+TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
+{
+    size_t step = 0;
+    int since = 0;
+    bool clipSkipped = false;
+    bool roomEntered = false;
+    bool played = false;
+    int quitPass = 0;
+    std::string trace;
+    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+
+    const std::function<bool(ScriptedApp&)> script = [&](ScriptedApp& app)
+    {
+        if (app.passes == 1)
+            dynamic_cast<PDXWEngineCore*>(g_engineCore)
+                ->SetClock(fetest::TestClock, fetest::TestSleep);
+        roomEntered |= app.IsRoomEntered();
+        played |= Playing(app);
+        if (app.passes == kGiveUpPass)
+            fetest::CloseWindow();
+        if (held != SDL_SCANCODE_UNKNOWN)
+        {
+            Key(held, false);
+            held = SDL_SCANCODE_UNKNOWN;
+            return true;
+        }
+        if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
+            app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
+        {
+            Key(SDL_SCANCODE_ESCAPE, true);
+            held = SDL_SCANCODE_ESCAPE;
+            clipSkipped = true;
+            return true;
+        }
+        ++since;
+        if (step < std::size(kVisit))
+        {
+            const Step& s = kVisit[step];
+            const bool ready = s.ready && s.ready(app);
+            if (since >= s.settle && (ready || since >= s.settle + s.patience))
+            {
+                MenuRoomScreen* room = Room(app);
+                trace += "step " + std::to_string(step) + " pass " + std::to_string(app.passes) +
+                         (ready ? "" : " (gave up)") + " state " + std::to_string(app.GetState());
+                if (room)
+                    trace += " room " + std::to_string(room->GetState()) + " focus " +
+                             std::to_string(room->GetFocus()) + " viewer " +
+                             std::to_string(room->GetViewer().GetState());
+                trace += "\n";
+                if (!s.only || s.only(app))
+                {
+                    Key(s.key, true);
+                    held = s.key;
+                }
+                since = 0;
+                ++step;
+            }
+            return true;
+        }
+        // Out of the game if still in it, then Q and Y until the program ends (a save prompt
+        // may come first).
+        if (since % 20 == 0)
+        {
+            const SDL_Scancode key = Playing(app)          ? SDL_SCANCODE_ESCAPE
+                                     : quitPass++ % 4 == 0 ? SDL_SCANCODE_Q
+                                                           : SDL_SCANCODE_Y;
+            Key(key, true);
+            held = key;
+        }
+        return true;
+    };
+
+    const Target& target = std::get<0>(GetParam());
+    Watchdog watchdog(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fetest::RunScripted(script);
+    EXPECT_TRUE(roomEntered) << trace;
+    if (target.playable)
+    {
+        EXPECT_TRUE(played) << trace;
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    static const char* const kDamages[] = {"Missing", "Truncated", "Noise"};
+    const Target& target = std::get<0>(info.param);
+    std::string name = target.file;
+    if (target.member)
+        name = name + "_" + target.member;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + "_" + kDamages[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, DamagedData,
+                         ::testing::Combine(::testing::ValuesIn(kTargets),
+                                            ::testing::Values(Damage::MISSING, Damage::TRUNCATED,
+                                                              Damage::NOISE)),
+                         CaseName);
+
+} // namespace
