@@ -42,50 +42,84 @@ enum class Damage
     NOISE
 };
 
-// A data file, or a member of a package file, and whether the script's cartridge can still be
-// played with it damaged.
+// How the game does without a left-out item, asked with a game box open and again in the game;
+// true when it is as it should be at either time.
+using Check = bool (*)(ScriptedApp&);
+
+MenuRoomScreen* Room(ScriptedApp& app)
+{
+    return app.GetState() == FRONTEND_ROOM ? static_cast<MenuRoomScreen*>(app.GetRoomScreen())
+                                           : nullptr;
+}
+
+template <u32 Row> bool NoModel(ScriptedApp& app)
+{
+    return Room(app) && Room(app)->GetModel(Row) == nullptr;
+}
+
+bool NoPageTexture(ScriptedApp& app)
+{
+    return Room(app) && Room(app)->GetRoomTexture(MenuRoomScreen::TEXTURE_PAGE) == 0;
+}
+
+bool NoCoverView(ScriptedApp& app)
+{
+    return Room(app) && !Room(app)->GetViewer().IsAvailable(GameBoxViewer::VIEW_COVER);
+}
+
+// The game plays in the built-in classic mode.
+bool ClassicMode(ScriptedApp& app)
+{
+    return app.GetState() == FRONTEND_PLAYING && app.GetGameplayMode() != nullptr;
+}
+
+// A data file, or a member of a package file; whether the script's cartridge can still be
+// played with it damaged; what the room then shows, for every damage or only when it is missing.
 struct Target
 {
     const char* file;
-    const char* member; // null: the file itself
-    bool playable;
+    const char* member = nullptr; // null: the file itself
+    bool playable = true;
+    Check check = nullptr;
+    bool checkEveryDamage = true;
 };
 
 // Every file read by a reader of its own; of a family of files one reader reads (models,
 // pictures, packages, clips, playlists), the ones the script meets.
 const Target kTargets[] = {
-    {"qxpc.ini", nullptr, true},
+    {"qxpc.ini"},
     {"qx/data/cartridges.txt", nullptr, false},
-    {"qx/data/wincfg.ini", nullptr, true},
-    {"qx/data/browser.ini", nullptr, true},
-    {"qx/data/vis.ini", nullptr, true},
-    {"qx/data/menu.ovl", nullptr, true},
-    {"qx/data/intro.ovl", nullptr, true},
+    {"qx/data/wincfg.ini"},
+    {"qx/data/browser.ini"},
+    {"qx/data/vis.ini", nullptr, true, ClassicMode},
+    {"qx/data/menu.ovl"},
+    {"qx/data/intro.ovl"},
     {"qx/rpf1/ravine.rpf", nullptr, false},
     {"qx/rpf1/ravine.rpf", "rom.bin", false},
-    {"qx/rpf1/ravine.rpf", "rom.vis", true},
-    {"qx/rpf1/ravine.rpf", "cover.gif", true},
-    {"qx/rpf1/ravine.rpf", "manual.htm", true},
-    {"qx/assets/artp.ls1", nullptr, true},
-    {"qx/assets/artp.ls1", "rtp.pkg", true},
-    {"qx/assets/misc.ls1", nullptr, true},
-    {"qx/assets/misc.ls1", "cobalt.pro", true},
-    {"qx/assets/textures.ls1", nullptr, true},
-    {"qx/assets/textures.ls1", "page.rtt", true},
-    {"qx/texture/legal.rtt", nullptr, true},
-    {"qx/textures/tvscreen.rtt", nullptr, true},
-    {"qx/fonts/ocr.rtf", nullptr, true},
-    {"qx/fonts/ocr.rtt", nullptr, true},
-    {"qx/fonts/twcent.rtf", nullptr, true},
-    {"qx/shaders/scene.ash", nullptr, true},
-    {"qx/models/cart.rtm", nullptr, true},
-    {"qx/models/box.rtm", nullptr, true},
-    {"qx/models/radio.rtm", nullptr, true},
-    {"qx/models/slider.rtm", nullptr, true},
-    {"qx/vis/comet.cm", nullptr, true},
-    {"qx/audio/qx_sfx.fsb", nullptr, true},
-    {"qx/station1.pls", nullptr, true},
-    {"qx/radio/s1a.ogg", nullptr, true},
+    {"qx/rpf1/ravine.rpf", "rom.vis"},
+    // A cut picture keeps its first rows: the rest reads as colour 0.
+    {"qx/rpf1/ravine.rpf", "cover.gif", true, NoCoverView, false},
+    {"qx/rpf1/ravine.rpf", "manual.htm"},
+    {"qx/assets/artp.ls1"},
+    {"qx/assets/artp.ls1", "rtp.pkg"},
+    {"qx/assets/misc.ls1"},
+    {"qx/assets/misc.ls1", "cobalt.pro"},
+    {"qx/assets/textures.ls1", nullptr, true, NoPageTexture},
+    {"qx/assets/textures.ls1", "page.rtt", true, NoPageTexture},
+    {"qx/texture/legal.rtt"},
+    {"qx/textures/tvscreen.rtt"},
+    {"qx/fonts/ocr.rtf"},
+    {"qx/fonts/ocr.rtt"},
+    {"qx/fonts/twcent.rtf"},
+    {"qx/shaders/scene.ash"},
+    {"qx/models/cart.rtm", nullptr, true, NoModel<ROOM_MODEL_CART>},
+    {"qx/models/box.rtm", nullptr, true, NoModel<ROOM_MODEL_BOX>},
+    {"qx/models/radio.rtm", nullptr, true, NoModel<ROOM_MODEL_RADIO>},
+    {"qx/models/slider.rtm", nullptr, true, NoModel<ROOM_MODEL_SLIDER>},
+    {"qx/vis/comet.cm"},
+    {"qx/audio/qx_sfx.fsb"},
+    {"qx/station1.pls"},
+    {"qx/radio/s1a.ogg"},
 };
 
 using Case = std::tuple<Target, Damage>;
@@ -220,12 +254,6 @@ private:
     std::thread m_thread;
 };
 
-MenuRoomScreen* Room(ScriptedApp& app)
-{
-    return app.GetState() == FRONTEND_ROOM ? static_cast<MenuRoomScreen*>(app.GetRoomScreen())
-                                           : nullptr;
-}
-
 constexpr u32 MOVING = ROOM_FADING_IN | ROOM_LOOK_PAN | ROOM_TRANSIT | ROOM_FOCUS_MOVE |
                        ROOM_FADING_OUT | ROOM_RACK_TURNING | ROOM_SLIDING;
 
@@ -292,16 +320,20 @@ const Step kVisit[] = {
     {SDL_SCANCODE_RETURN, AtRest, 5, 300},
     {SDL_SCANCODE_DOWN, AtRest, 5, 300},
     {SDL_SCANCODE_RETURN, AtRest, 5, 300},     // open the box
-    {SDL_SCANCODE_RIGHT, ViewerOpen, 5, 300},  // the cover
+    {SDL_SCANCODE_RIGHT, ViewerOpen, 5, 300},  // the cover (a check)
     {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300}, // its manual
     {SDL_SCANCODE_DOWN, ManualShown, 60, 60, ManualShown},
     {SDL_SCANCODE_ESCAPE, nullptr, 30, 0, ManualShown},
     {SDL_SCANCODE_LEFT, ViewerOpen, 5, 300},     // the cartridge
     {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300},   // taken, to the television
     {SDL_SCANCODE_RETURN, AtTelevision, 5, 300}, // play
-    {SDL_SCANCODE_ESCAPE, Playing, 180, 300},
+    {SDL_SCANCODE_ESCAPE, Playing, 180, 300},    // out of the game (a check)
     {SDL_SCANCODE_Y, nullptr, 5, 0},
 };
+
+// The steps at which the left-out item is checked.
+constexpr size_t kBoxOpenStep = 17;
+constexpr size_t kInGameStep = 24;
 
 class DamagedData : public ::testing::TestWithParam<Case>
 {
@@ -340,6 +372,9 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
     bool played = false;
     int quitPass = 0;
     std::string trace;
+    bool checked = false;
+    int lastPass = 0;
+    const auto& [target, damage] = GetParam();
     SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
 
     const std::function<bool(ScriptedApp&)> script = [&](ScriptedApp& app)
@@ -348,6 +383,7 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
             dynamic_cast<PDXWEngineCore*>(g_engineCore)
                 ->SetClock(fetest::TestClock, fetest::TestSleep);
         roomEntered |= app.IsRoomEntered();
+        lastPass = app.passes;
         played |= Playing(app);
         if (app.passes == kGiveUpPass)
             fetest::CloseWindow();
@@ -380,6 +416,8 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
                              std::to_string(room->GetFocus()) + " viewer " +
                              std::to_string(room->GetViewer().GetState());
                 trace += "\n";
+                if (step == kBoxOpenStep || step == kInGameStep)
+                    checked |= !target.check || target.check(app);
                 if (!s.only || s.only(app))
                 {
                     Key(s.key, true);
@@ -403,10 +441,14 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
         return true;
     };
 
-    const Target& target = std::get<0>(GetParam());
     Watchdog watchdog(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fetest::RunScripted(script);
+    EXPECT_EQ(fetest::RunScripted(script), S_OK);
+    EXPECT_LT(lastPass, kGiveUpPass) << "ended by the quit question\n" << trace;
     EXPECT_TRUE(roomEntered) << trace;
+    if (target.checkEveryDamage || damage == Damage::MISSING)
+    {
+        EXPECT_TRUE(checked) << trace;
+    }
     if (target.playable)
     {
         EXPECT_TRUE(played) << trace;
