@@ -6,6 +6,8 @@
 #include "introscreen.h"
 #include "pcodec.h"
 #include "ppackage.h"
+#include "progressrecord.h"
+#include "progressstore.h"
 #include "scene.h"
 
 #include "../fixtures/frontend_data.h"
@@ -62,6 +64,11 @@ bool NoPageTexture(ScriptedApp& app)
     return Room(app) && Room(app)->GetRoomTexture(MenuRoomScreen::TEXTURE_PAGE) == 0;
 }
 
+bool NoPatchTexture(ScriptedApp& app)
+{
+    return Room(app) && Room(app)->GetCorkboard().GetZoomTexture() == 0;
+}
+
 bool NoCoverView(ScriptedApp& app)
 {
     return Room(app) && !Room(app)->GetViewer().IsAvailable(GameBoxViewer::VIEW_COVER);
@@ -73,8 +80,12 @@ bool ClassicMode(ScriptedApp& app)
     return app.GetState() == FRONTEND_PLAYING && app.GetGameplayMode() != nullptr;
 }
 
+constexpr u32 MISSING_ONLY = 1u << static_cast<int>(Damage::MISSING);
+constexpr u32 EVERY_DAMAGE = 7;
+
 // A data file, or a member of a package file; whether the script's cartridge can still be
-// played with it damaged; what the room then shows, for every damage or only when it is missing.
+// played with it damaged; how the game does without it, for every damage or only when it is
+// missing; the damages tried.
 struct Target
 {
     const char* file;
@@ -82,44 +93,80 @@ struct Target
     bool playable = true;
     Check check = nullptr;
     bool checkEveryDamage = true;
+    u32 damages = EVERY_DAMAGE;
 };
 
-// Every file read by a reader of its own; of a family of files one reader reads (models,
-// pictures, packages, clips, playlists), the ones the script meets.
+// Every file read by a reader of its own; of a family of files one reader reads (pictures,
+// packages, clips, playlists), the ones the script meets. The models are all missed once, since
+// the room handles each row's absence on its own; one is damaged in every way.
 const Target kTargets[] = {
-    {"qxpc.ini"},
-    {"qx/data/cartridges.txt", nullptr, false},
-    {"qx/data/wincfg.ini"},
-    {"qx/data/browser.ini"},
-    {"qx/data/vis.ini", nullptr, true, ClassicMode},
-    {"qx/data/menu.ovl"},
-    {"qx/data/intro.ovl"},
-    {"qx/rpf1/ravine.rpf", nullptr, false},
-    {"qx/rpf1/ravine.rpf", "rom.bin", false},
-    {"qx/rpf1/ravine.rpf", "rom.vis"},
+    {.file = "qxpc.ini"},
+    {.file = "qx/data/cartridges.txt", .playable = false},
+    {.file = "qx/data/wincfg.ini"},
+    {.file = "qx/data/browser.ini"},
+    {.file = "qx/data/vis.ini", .check = ClassicMode},
+    {.file = "qx/data/menu.ovl"},
+    {.file = "qx/data/intro.ovl"},
+    // Noise may name patches.
+    {.file = "qx/data/info.sga", .check = NoPatchTexture, .checkEveryDamage = false},
+    {.file = "qx/rpf1/ravine.rpf", .playable = false},
+    {.file = "qx/rpf1/ravine.rpf", .member = "rom.bin", .playable = false},
+    {.file = "qx/rpf1/ravine.rpf", .member = "rom.vis"},
     // A cut picture keeps its first rows: the rest reads as colour 0.
-    {"qx/rpf1/ravine.rpf", "cover.gif", true, NoCoverView, false},
-    {"qx/rpf1/ravine.rpf", "manual.htm"},
-    {"qx/assets/artp.ls1"},
-    {"qx/assets/artp.ls1", "rtp.pkg"},
-    {"qx/assets/misc.ls1"},
-    {"qx/assets/misc.ls1", "cobalt.pro"},
-    {"qx/assets/textures.ls1", nullptr, true, NoPageTexture},
-    {"qx/assets/textures.ls1", "page.rtt", true, NoPageTexture},
-    {"qx/texture/legal.rtt"},
-    {"qx/textures/tvscreen.rtt"},
-    {"qx/fonts/ocr.rtf"},
-    {"qx/fonts/ocr.rtt"},
-    {"qx/fonts/twcent.rtf"},
-    {"qx/shaders/scene.ash"},
-    {"qx/models/cart.rtm", nullptr, true, NoModel<ROOM_MODEL_CART>},
-    {"qx/models/box.rtm", nullptr, true, NoModel<ROOM_MODEL_BOX>},
-    {"qx/models/radio.rtm", nullptr, true, NoModel<ROOM_MODEL_RADIO>},
-    {"qx/models/slider.rtm", nullptr, true, NoModel<ROOM_MODEL_SLIDER>},
-    {"qx/vis/comet.cm"},
-    {"qx/audio/qx_sfx.fsb"},
-    {"qx/station1.pls"},
-    {"qx/radio/s1a.ogg"},
+    {.file = "qx/rpf1/ravine.rpf",
+     .member = "cover.gif",
+     .check = NoCoverView,
+     .checkEveryDamage = false},
+    {.file = "qx/rpf1/ravine.rpf", .member = "box1.gif"},
+    {.file = "qx/rpf1/ravine.rpf", .member = "manual.htm"},
+    {.file = "qx/rpf1/ravine.rpf", .member = "m1.gif"},
+    {.file = "qx/assets/artp.ls1"},
+    {.file = "qx/assets/artp.ls1", .member = "rtp.pkg"},
+    {.file = "qx/assets/misc.ls1"},
+    {.file = "qx/assets/misc.ls1", .member = "cobalt.pro"},
+    {.file = "qx/assets/textures.ls1", .check = NoPageTexture},
+    {.file = "qx/assets/textures.ls1", .member = "page.rtt", .check = NoPageTexture},
+    {.file = "qx/texture/legal.rtt"},
+    {.file = "qx/textures/tvscreen.rtt"},
+    {.file = "qx/patches/1.rtt", .check = NoPatchTexture},
+    {.file = "qx/fonts/ocr.rtf"},
+    {.file = "qx/fonts/ocr.rtt"},
+    {.file = "qx/fonts/twcent.rtf"},
+    {.file = "qx/shaders/scene.ash"},
+    {.file = "qx/models/cart.rtm", .check = NoModel<ROOM_MODEL_CART>},
+    {.file = "qx/models/tv.rtm", .check = NoModel<ROOM_MODEL_TV>, .damages = MISSING_ONLY},
+    {.file = "qx/models/console.rtm",
+     .check = NoModel<ROOM_MODEL_CONSOLE>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/joystick.rtm",
+     .check = NoModel<ROOM_MODEL_JOYSTICK>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/desk.rtm", .check = NoModel<ROOM_MODEL_DESK>, .damages = MISSING_ONLY},
+    {.file = "qx/models/notebook.rtm",
+     .check = NoModel<ROOM_MODEL_NOTEBOOK>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/rack.rtm", .check = NoModel<ROOM_MODEL_RACK>, .damages = MISSING_ONLY},
+    {.file = "qx/models/radio.rtm", .check = NoModel<ROOM_MODEL_RADIO>, .damages = MISSING_ONLY},
+    {.file = "qx/models/phone.rtm", .check = NoModel<ROOM_MODEL_PHONE>, .damages = MISSING_ONLY},
+    {.file = "qx/models/poster.rtm", .check = NoModel<ROOM_MODEL_POSTER>, .damages = MISSING_ONLY},
+    {.file = "qx/models/tvicon.rtm", .check = NoModel<ROOM_MODEL_TVICON>, .damages = MISSING_ONLY},
+    {.file = "qx/models/box.rtm", .check = NoModel<ROOM_MODEL_BOX>, .damages = MISSING_ONLY},
+    {.file = "qx/models/rabitear.rtm",
+     .check = NoModel<ROOM_MODEL_RABBIT_EARS>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/sodacan.rtm",
+     .check = NoModel<ROOM_MODEL_SODA_CAN>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/credits.rtm",
+     .check = NoModel<ROOM_MODEL_CREDITS>,
+     .damages = MISSING_ONLY},
+    {.file = "qx/models/slider.rtm", .check = NoModel<ROOM_MODEL_SLIDER>, .damages = MISSING_ONLY},
+    {.file = "qx/models/screen.rtm", .check = NoModel<ROOM_MODEL_SCREEN>, .damages = MISSING_ONLY},
+    {.file = "qx/models/wb.rtm", .check = NoModel<ROOM_MODEL_WASTE_BIN>, .damages = MISSING_ONLY},
+    {.file = "qx/vis/comet.cm"},
+    {.file = "qx/audio/qx_sfx.fsb"},
+    {.file = "qx/station1.pls"},
+    {.file = "qx/radio/s1a.ogg"},
 };
 
 using Case = std::tuple<Target, Damage>;
@@ -290,7 +337,7 @@ bool ManualShown(ScriptedApp& app)
 
 // One key press of the visit, made once `ready` holds (at least `settle` passes after the
 // previous press) or once `patience` passes have gone by without it; left out when `only` is
-// given and does not hold then.
+// given and does not hold then. With `check`, the left-out item is checked just before.
 struct Step
 {
     SDL_Scancode key;
@@ -298,10 +345,11 @@ struct Step
     int settle;
     int patience;
     bool (*only)(ScriptedApp&) = nullptr;
+    bool check = false;
 };
 
-// Notebook, radio (a knob turned), rack, the box of shelf 0's top cartridge with its manual,
-// the cartridge taken and played for three seconds, back to the room.
+// Notebook, radio (a knob turned), corkboard (a patch enlarged), rack, the box of shelf 0's top
+// cartridge with its manual, the cartridge taken and played for three seconds, back to the room.
 const Step kVisit[] = {
     {SDL_SCANCODE_LEFT, AtRest, 5, 2500}, // the room entered; focus to the notebook
     {SDL_SCANCODE_RETURN, AtRest, 5, 300},
@@ -314,26 +362,40 @@ const Step kVisit[] = {
     {SDL_SCANCODE_DOWN, AtRest, 5, 300},
     {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
     {SDL_SCANCODE_ESCAPE, AtRest, 30, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300}, // corkboard
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},
+    {SDL_SCANCODE_RIGHT, AtRest, 5, 300},
+    {SDL_SCANCODE_ESCAPE, AtRest, 30, 300, nullptr, true},
     {SDL_SCANCODE_LEFT, AtRest, 5, 300}, // back to the rack
+    {SDL_SCANCODE_LEFT, AtRest, 5, 300},
     {SDL_SCANCODE_LEFT, AtRest, 5, 300},
     {SDL_SCANCODE_LEFT, AtRest, 5, 300},
     {SDL_SCANCODE_RETURN, AtRest, 5, 300},
     {SDL_SCANCODE_DOWN, AtRest, 5, 300},
-    {SDL_SCANCODE_RETURN, AtRest, 5, 300},     // open the box
-    {SDL_SCANCODE_RIGHT, ViewerOpen, 5, 300},  // the cover (a check)
-    {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300}, // its manual
+    {SDL_SCANCODE_RETURN, AtRest, 5, 300},                   // open the box
+    {SDL_SCANCODE_RIGHT, ViewerOpen, 5, 300, nullptr, true}, // the cover
+    {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300},               // its manual
     {SDL_SCANCODE_DOWN, ManualShown, 60, 60, ManualShown},
     {SDL_SCANCODE_ESCAPE, nullptr, 30, 0, ManualShown},
     {SDL_SCANCODE_LEFT, ViewerOpen, 5, 300},     // the cartridge
     {SDL_SCANCODE_RETURN, ViewerOpen, 5, 300},   // taken, to the television
     {SDL_SCANCODE_RETURN, AtTelevision, 5, 300}, // play
-    {SDL_SCANCODE_ESCAPE, Playing, 180, 300},    // out of the game (a check)
+    {SDL_SCANCODE_ESCAPE, Playing, 180, 300, nullptr, true},
     {SDL_SCANCODE_Y, nullptr, 5, 0},
 };
 
-// The steps at which the left-out item is checked.
-constexpr size_t kBoxOpenStep = 17;
-constexpr size_t kInGameStep = 24;
+// Saved progress: every mode unlocked, the script's cartridge with patch 1 and its commercial.
+std::vector<u8> SavedProgress()
+{
+    ProgressRecord record;
+    ResetProgressRecord(record);
+    for (i32 mode = 0; mode < GAMEPLAY_MODE_COUNT; ++mode)
+        record.modeUnlocked[mode] = 1;
+    record.cartridges[4].patch[0] = 1;
+    record.cartridges[4].commercial[0] = 1;
+    const u8* bytes = reinterpret_cast<const u8*>(&record);
+    return std::vector<u8>(bytes, bytes + sizeof record);
+}
 
 class DamagedData : public ::testing::TestWithParam<Case>
 {
@@ -344,6 +406,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
             << "no sample data in " << sample;
         std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(fetest::WriteBytes(m_dir / (PROGRESS_FILE + 1), SavedProgress()));
         ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=160\nheight=120\nfullscreen=0\n"));
         const auto& [target, damage] = GetParam();
         const std::filesystem::path file = m_dir / target.file;
@@ -393,6 +456,13 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
             held = SDL_SCANCODE_UNKNOWN;
             return true;
         }
+        // The load prompt at room entry and the save prompt before the quit question.
+        if (app.GetProgressStore() && app.GetProgressStore()->IsPromptOpen())
+        {
+            Key(SDL_SCANCODE_Y, true);
+            held = SDL_SCANCODE_Y;
+            return true;
+        }
         if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
             app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
         {
@@ -416,7 +486,7 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
                              std::to_string(room->GetFocus()) + " viewer " +
                              std::to_string(room->GetViewer().GetState());
                 trace += "\n";
-                if (step == kBoxOpenStep || step == kInGameStep)
+                if (s.check)
                     checked |= !target.check || target.check(app);
                 if (!s.only || s.only(app))
                 {
@@ -455,6 +525,16 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
     }
 }
 
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (const Target& target : kTargets)
+        for (Damage damage : {Damage::MISSING, Damage::TRUNCATED, Damage::NOISE})
+            if (target.damages & (1u << static_cast<int>(damage)))
+                cases.emplace_back(target, damage);
+    return cases;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
     static const char* const kDamages[] = {"Missing", "Truncated", "Noise"};
@@ -468,10 +548,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return name + "_" + kDamages[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, DamagedData,
-                         ::testing::Combine(::testing::ValuesIn(kTargets),
-                                            ::testing::Values(Damage::MISSING, Damage::TRUNCATED,
-                                                              Damage::NOISE)),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(EachFile, DamagedData, ::testing::ValuesIn(Cases()), CaseName);
 
 } // namespace
