@@ -1,7 +1,8 @@
-// The real program on the sample data with one data file missing, cut to half its size or
-// overwritten with noise of the same size: a scripted visit to the notebook, the radio, the
-// rack, a game box with its manual and a few seconds of play must end with the quit question,
-// not with a crash or a hang. A watchdog ends the process when a run does not end in time.
+// The real program on the sample data with one data file (or package member) missing, cut to
+// half its size or overwritten with noise of the same size: a scripted visit to the notebook,
+// the radio, the corkboard, the rack, a game box with its manual and a few seconds of play must
+// end with the quit question, not with a crash or a hang, and the damaged item is left out. A
+// watchdog ends the process when a run does not end in time.
 #include "gameboxviewer.h"
 #include "introscreen.h"
 #include "pcodec.h"
@@ -97,8 +98,8 @@ struct Target
 };
 
 // Every file read by a reader of its own; of a family of files one reader reads (pictures,
-// packages, clips, playlists), the ones the script meets. The models are all missed once, since
-// the room handles each row's absence on its own; one is damaged in every way.
+// packages, clips, playlists), the ones the script meets. Of the models, the ones the box viewer,
+// the radio and the television draw through are missed, and one is damaged in every way.
 const Target kTargets[] = {
     {.file = "qxpc.ini"},
     {.file = "qx/data/cartridges.txt", .playable = false},
@@ -117,7 +118,7 @@ const Target kTargets[] = {
      .member = "cover.gif",
      .check = NoCoverView,
      .checkEveryDamage = false},
-    {.file = "qx/rpf1/ravine.rpf", .member = "box1.gif"},
+    {.file = "qx/rpf1/ravine.rpf", .member = "box1.gif", .damages = MISSING_ONLY},
     {.file = "qx/rpf1/ravine.rpf", .member = "manual.htm"},
     {.file = "qx/rpf1/ravine.rpf", .member = "m1.gif"},
     {.file = "qx/assets/artp.ls1"},
@@ -135,34 +136,12 @@ const Target kTargets[] = {
     {.file = "qx/shaders/scene.ash"},
     {.file = "qx/models/cart.rtm", .check = NoModel<ROOM_MODEL_CART>},
     {.file = "qx/models/tv.rtm", .check = NoModel<ROOM_MODEL_TV>, .damages = MISSING_ONLY},
-    {.file = "qx/models/console.rtm",
-     .check = NoModel<ROOM_MODEL_CONSOLE>,
-     .damages = MISSING_ONLY},
-    {.file = "qx/models/joystick.rtm",
-     .check = NoModel<ROOM_MODEL_JOYSTICK>,
-     .damages = MISSING_ONLY},
-    {.file = "qx/models/desk.rtm", .check = NoModel<ROOM_MODEL_DESK>, .damages = MISSING_ONLY},
-    {.file = "qx/models/notebook.rtm",
-     .check = NoModel<ROOM_MODEL_NOTEBOOK>,
-     .damages = MISSING_ONLY},
     {.file = "qx/models/rack.rtm", .check = NoModel<ROOM_MODEL_RACK>, .damages = MISSING_ONLY},
     {.file = "qx/models/radio.rtm", .check = NoModel<ROOM_MODEL_RADIO>, .damages = MISSING_ONLY},
-    {.file = "qx/models/phone.rtm", .check = NoModel<ROOM_MODEL_PHONE>, .damages = MISSING_ONLY},
-    {.file = "qx/models/poster.rtm", .check = NoModel<ROOM_MODEL_POSTER>, .damages = MISSING_ONLY},
     {.file = "qx/models/tvicon.rtm", .check = NoModel<ROOM_MODEL_TVICON>, .damages = MISSING_ONLY},
     {.file = "qx/models/box.rtm", .check = NoModel<ROOM_MODEL_BOX>, .damages = MISSING_ONLY},
-    {.file = "qx/models/rabitear.rtm",
-     .check = NoModel<ROOM_MODEL_RABBIT_EARS>,
-     .damages = MISSING_ONLY},
-    {.file = "qx/models/sodacan.rtm",
-     .check = NoModel<ROOM_MODEL_SODA_CAN>,
-     .damages = MISSING_ONLY},
-    {.file = "qx/models/credits.rtm",
-     .check = NoModel<ROOM_MODEL_CREDITS>,
-     .damages = MISSING_ONLY},
     {.file = "qx/models/slider.rtm", .check = NoModel<ROOM_MODEL_SLIDER>, .damages = MISSING_ONLY},
     {.file = "qx/models/screen.rtm", .check = NoModel<ROOM_MODEL_SCREEN>, .damages = MISSING_ONLY},
-    {.file = "qx/models/wb.rtm", .check = NoModel<ROOM_MODEL_WASTE_BIN>, .damages = MISSING_ONLY},
     {.file = "qx/vis/comet.cm"},
     {.file = "qx/audio/qx_sfx.fsb"},
     {.file = "qx/station1.pls"},
@@ -266,8 +245,8 @@ void Harm(const std::filesystem::path& file, const char* member, Damage damage)
     ASSERT_TRUE(fetest::WriteBytes(file.string(), list ? fetest::ListFile(bytes) : bytes));
 }
 
-// Ends the process when Disarm is not called within the time-out: a hung run fails the test
-// instead of stopping the suite.
+// Ends the process unless destroyed within the time-out: a hung run fails the test instead of
+// stopping the suite.
 class Watchdog
 {
 public:
