@@ -42,7 +42,8 @@ enum class Damage
 {
     MISSING,
     TRUNCATED,
-    NOISE
+    NOISE,
+    EMPTY
 };
 
 // How the game does without a left-out item, asked with a game box open and again in the game;
@@ -83,15 +84,24 @@ bool ClassicMode(ScriptedApp& app)
 
 constexpr u32 MISSING_ONLY = 1u << static_cast<int>(Damage::MISSING);
 constexpr u32 EVERY_DAMAGE = 7;
+// The readers that tell an empty file from a missing one.
+constexpr u32 AND_EMPTY = EVERY_DAMAGE | 1u << static_cast<int>(Damage::EMPTY);
 
-// A data file, or a member of a package file; whether the script's cartridge can still be
-// played with it damaged; how the game does without it, for every damage or only when it is
-// missing; the damages tried.
+// Whether the script's cartridge plays with the file damaged.
+enum class Play
+{
+    YES,
+    NO,     // the cartridge is refused
+    EITHER, // what is left may still run
+};
+
+// A data file, or a member of a package file; whether the script's cartridge plays; how the
+// game does without it, for every damage or only when it is missing; the damages tried.
 struct Target
 {
     const char* file;
     const char* member = nullptr; // null: the file itself
-    bool playable = true;
+    Play play = Play::YES;
     Check check = nullptr;
     bool checkEveryDamage = true;
     u32 damages = EVERY_DAMAGE;
@@ -102,16 +112,21 @@ struct Target
 // the radio and the television draw through are missed, and one is damaged in every way.
 const Target kTargets[] = {
     {.file = "qxpc.ini"},
-    {.file = "qx/data/cartridges.txt", .playable = false},
+    // Cut, it still has the script's row.
+    {.file = "qx/data/cartridges.txt", .play = Play::EITHER},
     {.file = "qx/data/wincfg.ini"},
     {.file = "qx/data/browser.ini"},
     {.file = "qx/data/vis.ini", .check = ClassicMode},
     {.file = "qx/data/menu.ovl"},
     {.file = "qx/data/intro.ovl"},
     // Noise may name patches.
-    {.file = "qx/data/info.sga", .check = NoPatchTexture, .checkEveryDamage = false},
-    {.file = "qx/rpf1/ravine.rpf", .playable = false},
-    {.file = "qx/rpf1/ravine.rpf", .member = "rom.bin", .playable = false},
+    {.file = "qx/data/info.sga",
+     .check = NoPatchTexture,
+     .checkEveryDamage = false,
+     .damages = AND_EMPTY},
+    {.file = "qx/rpf1/ravine.rpf", .play = Play::NO, .damages = AND_EMPTY},
+    // A cut or noisy image still runs.
+    {.file = "qx/rpf1/ravine.rpf", .member = "rom.bin", .play = Play::EITHER, .damages = AND_EMPTY},
     {.file = "qx/rpf1/ravine.rpf", .member = "rom.vis"},
     // A cut picture keeps its first rows: the rest reads as colour 0.
     {.file = "qx/rpf1/ravine.rpf",
@@ -123,9 +138,9 @@ const Target kTargets[] = {
     {.file = "qx/rpf1/ravine.rpf", .member = "m1.gif"},
     {.file = "qx/assets/artp.ls1"},
     {.file = "qx/assets/artp.ls1", .member = "rtp.pkg"},
-    {.file = "qx/assets/misc.ls1"},
+    {.file = "qx/assets/misc.ls1", .damages = AND_EMPTY},
     {.file = "qx/assets/misc.ls1", .member = "cobalt.pro"},
-    {.file = "qx/assets/textures.ls1", .check = NoPageTexture},
+    {.file = "qx/assets/textures.ls1", .check = NoPageTexture, .damages = AND_EMPTY},
     {.file = "qx/assets/textures.ls1", .member = "page.rtt", .check = NoPageTexture},
     {.file = "qx/texture/legal.rtt"},
     {.file = "qx/textures/tvscreen.rtt"},
@@ -159,7 +174,7 @@ void PrintTo(const Target& target, std::ostream* out)
 
 void PrintTo(Damage damage, std::ostream* out)
 {
-    static const char* const kNames[] = {"missing", "truncated", "noise"};
+    static const char* const kNames[] = {"missing", "truncated", "noise", "empty"};
     *out << kNames[static_cast<int>(damage)];
 }
 
@@ -176,6 +191,9 @@ bool Harm(std::vector<u8>& bytes, Damage damage)
         return false;
     case Damage::TRUNCATED:
         bytes.resize(bytes.size() / 2);
+        break;
+    case Damage::EMPTY:
+        bytes.clear();
         break;
     case Damage::NOISE:
     {
@@ -498,9 +516,9 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
     {
         EXPECT_TRUE(checked) << trace;
     }
-    if (target.playable)
+    if (target.play != Play::EITHER)
     {
-        EXPECT_TRUE(played) << trace;
+        EXPECT_EQ(played, target.play == Play::YES) << trace;
     }
 }
 
@@ -508,7 +526,7 @@ std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const Target& target : kTargets)
-        for (Damage damage : {Damage::MISSING, Damage::TRUNCATED, Damage::NOISE})
+        for (Damage damage : {Damage::MISSING, Damage::TRUNCATED, Damage::NOISE, Damage::EMPTY})
             if (target.damages & (1u << static_cast<int>(damage)))
                 cases.emplace_back(target, damage);
     return cases;
@@ -516,7 +534,7 @@ std::vector<Case> Cases()
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    static const char* const kDamages[] = {"Missing", "Truncated", "Noise"};
+    static const char* const kDamages[] = {"Missing", "Truncated", "Noise", "Empty"};
     const Target& target = std::get<0>(info.param);
     std::string name = target.file;
     if (target.member)
