@@ -394,6 +394,18 @@ std::vector<u8> SavedProgress()
     return std::vector<u8>(bytes, bytes + sizeof record);
 }
 
+// Where the program was when a step's key went down, for the failure messages.
+std::string TraceLine(ScriptedApp& app, size_t step, bool gaveUp)
+{
+    std::string line = "step " + std::to_string(step) + " pass " + std::to_string(app.passes) +
+                       (gaveUp ? " (gave up)" : "") + " state " + std::to_string(app.GetState());
+    if (MenuRoomScreen* room = Room(app))
+        line += " room " + std::to_string(room->GetState()) + " focus " +
+                std::to_string(room->GetFocus()) + " viewer " +
+                std::to_string(room->GetViewer().GetState());
+    return line + "\n";
+}
+
 class DamagedData : public ::testing::TestWithParam<Case>
 {
 protected:
@@ -475,14 +487,7 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
             const bool ready = s.ready && s.ready(app);
             if (since >= s.settle && (ready || since >= s.settle + s.patience))
             {
-                MenuRoomScreen* room = Room(app);
-                trace += "step " + std::to_string(step) + " pass " + std::to_string(app.passes) +
-                         (ready ? "" : " (gave up)") + " state " + std::to_string(app.GetState());
-                if (room)
-                    trace += " room " + std::to_string(room->GetState()) + " focus " +
-                             std::to_string(room->GetFocus()) + " viewer " +
-                             std::to_string(room->GetViewer().GetState());
-                trace += "\n";
+                trace += TraceLine(app, step, s.ready && !ready);
                 if (s.check)
                     checked |= !target.check || target.check(app);
                 if (!s.only || s.only(app))
