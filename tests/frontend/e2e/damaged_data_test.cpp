@@ -91,8 +91,9 @@ constexpr u32 AND_EMPTY = EVERY_DAMAGE | 1u << static_cast<int>(Damage::EMPTY);
 enum class Play
 {
     YES,
-    NO,     // the cartridge is refused
-    EITHER, // what is left may still run
+    NO,          // the cartridge is refused
+    EITHER,      // what is left may still run
+    NOT_WITHOUT, // refused when missing or empty, else what is left may still run
 };
 
 // A data file, or a member of a package file; whether the script's cartridge plays; how the
@@ -126,7 +127,10 @@ const Target kTargets[] = {
      .damages = AND_EMPTY},
     {.file = "qx/rpf1/ravine.rpf", .play = Play::NO, .damages = AND_EMPTY},
     // A cut or noisy image still runs.
-    {.file = "qx/rpf1/ravine.rpf", .member = "rom.bin", .play = Play::EITHER, .damages = AND_EMPTY},
+    {.file = "qx/rpf1/ravine.rpf",
+     .member = "rom.bin",
+     .play = Play::NOT_WITHOUT,
+     .damages = AND_EMPTY},
     {.file = "qx/rpf1/ravine.rpf", .member = "rom.vis"},
     // A cut picture keeps its first rows: the rest reads as colour 0.
     {.file = "qx/rpf1/ravine.rpf",
@@ -521,7 +525,9 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
     {
         EXPECT_TRUE(checked) << trace;
     }
-    if (target.play != Play::EITHER)
+    const bool gone = damage == Damage::MISSING || damage == Damage::EMPTY;
+    if (target.play == Play::YES || target.play == Play::NO ||
+        (target.play == Play::NOT_WITHOUT && gone))
     {
         EXPECT_EQ(played, target.play == Play::YES) << trace;
     }
