@@ -13,6 +13,7 @@
 
 #include "../fixtures/frontend_data.h"
 #include "../fixtures/scripted_app.h"
+#include "../fixtures/scripted_room.h"
 #include "support/base_tempdir.h"
 
 #include <SDL.h>
@@ -415,12 +416,10 @@ class DamagedData : public ::testing::TestWithParam<Case>
 protected:
     void SetUp() override
     {
-        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
-        ASSERT_TRUE(std::filesystem::exists(sample / "qx/data/cartridges.txt"))
-            << "no sample data in " << sample;
-        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
+        fetest::CopySampleData(m_dir.path(), 160, 120);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(fetest::WriteBytes(m_dir / (PROGRESS_FILE + 1), SavedProgress()));
-        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=160\nheight=120\nfullscreen=0\n"));
         const auto& [target, damage] = GetParam();
         const std::filesystem::path file = m_dir / target.file;
         ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;

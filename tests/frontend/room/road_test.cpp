@@ -6,6 +6,7 @@
 #include "FrameSource.h"
 #include "Machine.h"
 #include "frontend/fixtures/scripted_app.h"
+#include "frontend/fixtures/scripted_room.h"
 #include "introscreen.h"
 #include "pmatrix.h"
 #include "prtsoundsystem.h"
@@ -82,11 +83,9 @@ class MainRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::filesystem::path sample = std::string(QX_BINARY_DIR) + "/sample";
-        if (!std::filesystem::exists(sample / "qx/data/cartridges.txt"))
-            GTEST_SKIP() << "no sample data in " << sample;
-        std::filesystem::copy(sample, m_dir.path(), std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(m_dir.Write("qxpc.ini", "[videomode]\nwidth=640\nheight=480\nfullscreen=0\n"));
+        fetest::CopySampleData(m_dir.path());
+        if (HasFatalFailure())
+            return;
         m_cwd = std::make_unique<qxtest::ScopedCurrentDir>(m_dir.path());
     }
 
