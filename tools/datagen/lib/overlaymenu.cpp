@@ -36,7 +36,7 @@ const std::vector<Panel>& MenuPanels()
         {"GameplayMode", 256, 32, 320, 96, {"Gameplay Mode"}},
         {"SoundOptions", 256, 32, 320, 96, {"Radio"}},
         {"ViewPatches", 256, 32, 320, 96, {"Award Patches"}},
-        {"ItemHelp", 256, 32, 320, 58, {"Fire: take   Back: leave"}},
+        {"ItemHelp", 256, 32, 320, 58, {"Fire: choose   Back: leave"}},
         {"MainHelp",
          512,
          256,
