@@ -1,5 +1,6 @@
 // The one opcode core of both 6502 variants. The access policy decides which bus accesses are
 // made and how time is charged:
+//   Fetch            reads of the opcode and operands at PC (made by both variants)
 //   Read/Write       accesses that carry data (made by both variants)
 //   IdleRead/Write   the extra accesses of the real chip (only the cycle-exact variant makes them)
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
@@ -26,7 +27,7 @@ public:
         {
             while (c.mStatus == 0 && count != 0)
             {
-                mIR = a.Read(mPC++);
+                mIR = a.Fetch(mPC++);
                 a.Begin(mIR);
                 Execute(mIR);
                 --count;
@@ -105,7 +106,7 @@ private:
         LoadRegisters();
     }
 
-    u8 Fetch() { return a.Read(mPC++); }
+    u8 Fetch() { return a.Fetch(mPC++); }
 
     u16 FetchWord()
     {

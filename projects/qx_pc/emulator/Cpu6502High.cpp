@@ -7,6 +7,12 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 {
 }
 
+u8 Cpu6502High::Fetch(u16 address)
+{
+    CountAccess(address);
+    return mBus->Fetch(address);
+}
+
 u8 Cpu6502High::Peek(u16 address)
 {
     CountAccess(address);
@@ -33,6 +39,7 @@ struct HighAccess
 {
     Cpu6502High& cpu;
 
+    u8 Fetch(u16 address) { return cpu.Fetch(address); }
     u8 Read(u16 address) { return cpu.Peek(address); }
     void Write(u16 address, u8 value) { cpu.Poke(address, value); }
     void IdleRead(u16 address) { cpu.Peek(address); }

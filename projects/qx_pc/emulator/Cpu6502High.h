@@ -13,6 +13,7 @@ public:
     u32 DistinctAccesses() const { return mDistinctAccesses; }
 
     // A counted access: distinct-address count, the cycle, then the bus.
+    u8 Fetch(u16 address);
     u8 Peek(u16 address);
     void Poke(u16 address, u8 value);
 

@@ -13,6 +13,7 @@ struct LowAccess
     const u32* cycleTable;
     u32 scale;
 
+    u8 Fetch(u16 address) { return bus.Fetch(address); }
     u8 Read(u16 address) { return bus.Peek(address); }
     void Write(u16 address, u8 value) { bus.Poke(address, value); }
     void IdleRead(u16) {}

@@ -4,10 +4,8 @@
 #include "Cpu6502.h"
 
 SystemBus::SystemBus(u32 addressBits, u32 pageBits)
-    : mAddressMask(static_cast<u16>((1u << addressBits) - 1)),
-      mPageShift(static_cast<u16>(pageBits)), mPageMask(static_cast<u16>((1u << pageBits) - 1)),
-      mPageCount(static_cast<u16>(1u << (addressBits - pageBits))),
-      mPages(new ::PageAccess[mPageCount])
+    : mAddressMask((1u << addressBits) - 1), mPageShift(pageBits), mPageMask((1u << pageBits) - 1),
+      mPageCount(1u << (addressBits - pageBits))
 {
     for (u32 i = 0; i < mPageCount; ++i)
         mPages[i] = ::PageAccess{nullptr, nullptr, &mNullDevice};
@@ -30,6 +28,17 @@ void SystemBus::AttachDevice(BusDevice* device)
 {
     mDevices[mDeviceCount++] = device;
     device->MapPages(this);
+}
+
+u8 SystemBus::FetchOutsideWindow(u16 address)
+{
+    const ::PageAccess& entry = Entry(address);
+    if (!entry.directPeekBase)
+        return entry.device->Peek(address);
+    mFetchFirst = address & ~mPageMask;
+    mFetchSize = mPageMask + 1;
+    mFetchBase = entry.directPeekBase;
+    return mFetchBase[address & mPageMask];
 }
 
 void SystemBus::ResetCycles()

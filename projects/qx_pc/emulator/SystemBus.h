@@ -7,16 +7,16 @@
 #include "PageAccess.h"
 #include "ptypes.h"
 
-#include <memory>
-
 class Cpu6502;
 
 class SystemBus
 {
 public:
     static constexpr u32 kMaxDevices = 100;
+    static constexpr u32 kMaxPages = 256;
 
-    // The console uses 13 address bits and 6 page bits (128 pages of 64 bytes).
+    // The console uses 13 address bits and 6 page bits (128 pages of 64 bytes). At most
+    // kMaxPages pages of at least 32 bytes.
     SystemBus(u32 addressBits = 13, u32 pageBits = 6);
     SystemBus(const SystemBus&) = delete;
     SystemBus& operator=(const SystemBus&) = delete;
@@ -28,12 +28,17 @@ public:
     // Takes ownership and calls BusDevice::MapPages; later devices override earlier claims.
     void AttachDevice(BusDevice* device);
 
-    void SetPageAccess(u16 page, const ::PageAccess& access) { mPages[page] = access; }
+    // Also forgets the fetch window, which may show the page.
+    void SetPageAccess(u16 page, const ::PageAccess& access)
+    {
+        mPages[page] = access;
+        mFetchSize = 0;
+    }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
     u8 Peek(u16 address)
     {
-        const ::PageAccess& entry = mPages[(address & mAddressMask) >> mPageShift];
+        const ::PageAccess& entry = Entry(address);
         const u8 value = entry.directPeekBase ? entry.directPeekBase[address & mPageMask]
                                               : entry.device->Peek(address);
         mDataBus = value;
@@ -42,12 +47,22 @@ public:
 
     void Poke(u16 address, u8 value)
     {
-        const ::PageAccess& entry = mPages[(address & mAddressMask) >> mPageShift];
+        const ::PageAccess& entry = Entry(address);
         if (entry.directPokeBase)
             entry.directPokeBase[address & mPageMask] = value;
         else
             entry.device->Poke(address, value);
         mDataBus = value;
+    }
+
+    // A processor's instruction fetch: the same as Peek, but a page with a direct read window is
+    // remembered, so that the fetches that follow from that page need no page-table lookup.
+    u8 Fetch(u16 address)
+    {
+        const u32 offset = static_cast<u32>(address) - mFetchFirst;
+        const u8 value = offset < mFetchSize ? mFetchBase[offset] : FetchOutsideWindow(address);
+        mDataBus = value;
+        return value;
     }
 
     u32 Cycles() const { return mCycles; }
@@ -63,21 +78,34 @@ public:
     u32 DeviceCount() const { return mDeviceCount; }
     BusDevice* Device(u32 index) const { return mDevices[index]; }
 
-    u16 AddressMask() const { return mAddressMask; }
-    u16 PageShift() const { return mPageShift; }
-    u16 PageMask() const { return mPageMask; }
-    u16 PageCount() const { return mPageCount; }
+    u16 AddressMask() const { return static_cast<u16>(mAddressMask); }
+    u16 PageShift() const { return static_cast<u16>(mPageShift); }
+    u16 PageMask() const { return static_cast<u16>(mPageMask); }
+    u16 PageCount() const { return static_cast<u16>(mPageCount); }
 
 private:
-    u16 mAddressMask;
-    u16 mPageShift;
-    u16 mPageMask;
-    u16 mPageCount;
-    std::unique_ptr<::PageAccess[]> mPages;
+    // Moves the fetch window to the address's page when it has a direct read window.
+    u8 FetchOutsideWindow(u16 address);
+
+    const ::PageAccess& Entry(u16 address) const
+    {
+        return mPages[(address & mAddressMask) >> mPageShift];
+    }
+
+    u32 mAddressMask;
+    u32 mPageShift;
+    u32 mPageMask;
+    u32 mPageCount;
     BusDevice* mDevices[kMaxDevices] = {};
     u32 mDeviceCount = 0;
     Cpu6502* mCpu = nullptr;
     u32 mCycles = 0;
     NullDevice mNullDevice;
     u8 mDataBus = 0;
+    // The fetch window: mFetchSize bytes of a page's direct read window from the unmasked
+    // address mFetchFirst on (none when 0).
+    u32 mFetchFirst = 0;
+    u32 mFetchSize = 0;
+    const u8* mFetchBase = nullptr;
+    ::PageAccess mPages[kMaxPages];
 };

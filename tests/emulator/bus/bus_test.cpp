@@ -127,6 +127,41 @@ TEST_F(BusTest, LaterDevicesOverrideEarlierClaims)
     EXPECT_EQ(bus.DeviceCount(), 2u);
 }
 
+TEST_F(BusTest, FetchReadsLikePeekAndFollowsRemapping)
+{
+    SystemBus bus;
+    auto* device = new ProbeDevice("probe", 0x40, 1, false); // 0x1000..0x103F
+    bus.AttachDevice(device);
+    u8 bankA[64];
+    u8 bankB[64];
+    for (u32 i = 0; i < 64; ++i)
+    {
+        bankA[i] = static_cast<u8>(i);
+        bankB[i] = static_cast<u8>(0x80 | i);
+    }
+    bus.SetPageAccess(0x41, PageAccess{bankA, nullptr, device}); // 0x1040..0x107F
+    struct Case
+    {
+        u16 address;
+        u8 value;
+    };
+    // Both ends of the window, a mirror of it, the device page next to it and back.
+    const Case cases[] = {{0x1040, 0x00}, {0x107F, 0x3F}, {0xF041, 0x01},
+                          {0x1000, 0x5A}, {0x103F, 0x5A}, {0x1042, 0x02}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(bus.Fetch(c.address), c.value) << std::hex << c.address;
+        EXPECT_EQ(bus.DataBusValue(), c.value);
+        EXPECT_EQ(bus.Peek(c.address), c.value) << std::hex << c.address;
+    }
+    EXPECT_EQ(device->peeks, (std::vector<u16>{0x1000, 0x1000, 0x103F, 0x103F}));
+    bus.SetPageAccess(0x41, PageAccess{bankB, nullptr, device});
+    EXPECT_EQ(bus.Fetch(0x1042), 0x82);
+    bus.SetPageAccess(0x41, PageAccess{nullptr, nullptr, device});
+    EXPECT_EQ(bus.Fetch(0x1042), 0x5A);
+    EXPECT_EQ(device->peeks.back(), 0x1042);
+}
+
 TEST_F(BusTest, FlatSixteenBitGeometry)
 {
     SystemBus bus(16, 8);

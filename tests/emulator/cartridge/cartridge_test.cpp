@@ -219,21 +219,27 @@ class Hotspots : public ::testing::TestWithParam<SchemeCase>
 };
 } // namespace
 
+// Reads as data and as instruction fetches, whose page window must follow every switch.
 TEST_P(Hotspots, SelectTheBanks)
 {
     const SchemeCase& c = GetParam();
-    CartBus cb(c.type, Banked(c.size, c.blockSize));
-    ASSERT_NE(cb.cart, nullptr);
-    for (size_t i = 0; i < c.steps.size(); ++i)
+    for (const bool fetch : {false, true})
     {
-        const Step& s = c.steps[i];
-        if (s.op == 'w')
-            cb.bus.Poke(s.address, s.value);
-        else if (s.op == 'r')
-            cb.bus.Peek(s.address);
-        else
-            EXPECT_EQ(cb.bus.Peek(s.address), s.value)
-                << "step " << i << " address " << std::hex << s.address;
+        CartBus cb(c.type, Banked(c.size, c.blockSize));
+        ASSERT_NE(cb.cart, nullptr);
+        const auto read = [&](u16 address)
+        { return fetch ? cb.bus.Fetch(address) : cb.bus.Peek(address); };
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Step& s = c.steps[i];
+            if (s.op == 'w')
+                cb.bus.Poke(s.address, s.value);
+            else if (s.op == 'r')
+                read(s.address);
+            else
+                EXPECT_EQ(read(s.address), s.value) << (fetch ? "fetch" : "peek") << " step " << i
+                                                    << " address " << std::hex << s.address;
+        }
     }
 }
 
