@@ -682,34 +682,37 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     s.background = colours[0] * kEveryByte;
     s.playfield[0] = colours[s.priority[0][kPF]] * kEveryByte;
     s.playfield[1] = colours[s.priority[1][kPF]] * kEveryByte;
-    // A player is enabled exactly when its shown graphics byte is not 0, so only the missiles
-    // and the ball need their enabled bits as masks.
+    s.colours = colours;
+
+    const u32 end = column + count;
+    if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
+    {
+        if (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background))
+            std::memset(out, colours[0], count); // one colour, and no collision
+        else
+            DrawSteps<false, false>(s, column, end, 0); // no object pixel, so no collision
+        return;
+    }
+    // Only the objects that the chosen steps look at. A player is enabled exactly when its
+    // shown graphics byte is not 0, so only the missiles and the ball need their enabled bits
+    // as masks.
+    s.collisions = SharedTables().collision;
     s.p0 = mRow[OBJ_P0];
     s.p1 = mRow[OBJ_P1];
+    s.g0 = mShownGrp[0] * kEveryByte;
+    s.g1 = mShownGrp[1] * kEveryByte;
+    if ((mEnabled & (kM0 | kM1 | kBL)) == 0)
+    {
+        mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
+        return;
+    }
     s.m0 = mRow[OBJ_M0];
     s.m1 = mRow[OBJ_M1];
     s.bl = mRow[OBJ_BL];
-    s.g0 = mShownGrp[0] * kEveryByte;
-    s.g1 = mShownGrp[1] * kEveryByte;
     s.m0Mask = enabled(kM0) & (kEveryByte * kM0);
     s.m1Mask = enabled(kM1) & (kEveryByte * kM1);
     s.blMask = enabled(kBL) & (kEveryByte * kBL);
-    s.colours = colours;
-    s.collisions = SharedTables().collision;
-
-    const u32 end = column + count;
-    if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0 &&
-        (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background)))
-    {
-        std::memset(out, colours[0], count); // one colour, and no collision
-        return;
-    }
-    if (mEnabled & (kM0 | kM1 | kBL))
-        mCollisions = DrawSteps<true, true>(s, column, end, mCollisions);
-    else if (mEnabled & (kP0 | kP1))
-        mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
-    else
-        DrawSteps<false, false>(s, column, end, 0); // no object pixel, so no collision
+    mCollisions = DrawSteps<true, true>(s, column, end, mCollisions);
 }
 
 void TIA::StallToLineEnd()
