@@ -1,6 +1,6 @@
 // The one opcode core of both 6502 variants. The access policy decides which bus accesses are
 // made and how time is charged:
-//   Fetch            reads of the opcode and operands at PC (made by both variants)
+//   Fetch/FetchWord  reads of the opcode and operands at PC (made by both variants)
 //   Read/Write       accesses that carry data (made by both variants)
 //   IdleRead/Write   the extra accesses of the real chip (only the cycle-exact variant makes them)
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
@@ -110,9 +110,9 @@ private:
 
     u16 FetchWord()
     {
-        const u8 low = Fetch();
-        const u8 high = Fetch();
-        return static_cast<u16>(low | (high << 8));
+        const u16 word = a.FetchWord(mPC);
+        mPC = static_cast<u16>(mPC + 2);
+        return word;
     }
 
     void SetNZ(u8 value)

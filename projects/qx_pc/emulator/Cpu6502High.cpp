@@ -13,6 +13,20 @@ u8 Cpu6502High::Fetch(u16 address)
     return mBus->Fetch(address);
 }
 
+u16 Cpu6502High::FetchWord(u16 address)
+{
+    const u16 next = static_cast<u16>(address + 1);
+    // From the fetch window no device sees the accesses, so both may be counted first.
+    if (mBus->FetchWindowHoldsWord(address))
+    {
+        CountAccess(address);
+        CountAccess(next);
+        return mBus->FetchWindowWord(address);
+    }
+    const u8 low = Fetch(address);
+    return static_cast<u16>(low | (Fetch(next) << 8));
+}
+
 u8 Cpu6502High::Peek(u16 address)
 {
     CountAccess(address);
@@ -40,6 +54,7 @@ struct HighAccess
     Cpu6502High& cpu;
 
     u8 Fetch(u16 address) { return cpu.Fetch(address); }
+    u16 FetchWord(u16 address) { return cpu.FetchWord(address); }
     u8 Read(u16 address) { return cpu.Peek(address); }
     void Write(u16 address, u8 value) { cpu.Poke(address, value); }
     void IdleRead(u16 address) { cpu.Peek(address); }

@@ -14,6 +14,7 @@ public:
 
     // A counted access: distinct-address count, the cycle, then the bus.
     u8 Fetch(u16 address);
+    u16 FetchWord(u16 address);
     u8 Peek(u16 address);
     void Poke(u16 address, u8 value);
 

@@ -37,6 +37,7 @@ u8 SystemBus::FetchOutsideWindow(u16 address)
         return entry.device->Peek(address);
     mFetchFirst = address & ~mPageMask;
     mFetchSize = mPageMask + 1;
+    mFetchWordEnd = mPageMask;
     mFetchBase = entry.directPeekBase;
     return mFetchBase[address & mPageMask];
 }

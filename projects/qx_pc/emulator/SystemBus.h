@@ -32,7 +32,7 @@ public:
     void SetPageAccess(u16 page, const ::PageAccess& access)
     {
         mPages[page] = access;
-        mFetchSize = 0;
+        mFetchSize = mFetchWordEnd = 0;
     }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
@@ -63,6 +63,28 @@ public:
         const u8 value = offset < mFetchSize ? mFetchBase[offset] : FetchOutsideWindow(address);
         mDataBus = value;
         return value;
+    }
+
+    // Two fetches as one word, the low byte first.
+    u16 FetchWord(u16 address)
+    {
+        if (FetchWindowHoldsWord(address))
+            return FetchWindowWord(address);
+        const u8 low = Fetch(address);
+        return static_cast<u16>(low | (Fetch(static_cast<u16>(address + 1)) << 8));
+    }
+
+    // Whether the fetch window holds the address and the one after it; reading the word from
+    // it then calls no device.
+    bool FetchWindowHoldsWord(u16 address) const
+    {
+        return static_cast<u32>(address) - mFetchFirst < mFetchWordEnd;
+    }
+    u16 FetchWindowWord(u16 address)
+    {
+        const u32 offset = static_cast<u32>(address) - mFetchFirst;
+        mDataBus = mFetchBase[offset + 1];
+        return static_cast<u16>(mFetchBase[offset] | (mDataBus << 8));
     }
 
     u32 Cycles() const { return mCycles; }
@@ -103,9 +125,10 @@ private:
     NullDevice mNullDevice;
     u8 mDataBus = 0;
     // The fetch window: mFetchSize bytes of a page's direct read window from the unmasked
-    // address mFetchFirst on (none when 0).
+    // address mFetchFirst on (none when 0); words start before mFetchWordEnd.
     u32 mFetchFirst = 0;
     u32 mFetchSize = 0;
+    u32 mFetchWordEnd = 0;
     const u8* mFetchBase = nullptr;
     ::PageAccess mPages[kMaxPages];
 };

@@ -155,6 +155,27 @@ TEST_F(BusTest, FetchReadsLikePeekAndFollowsRemapping)
         EXPECT_EQ(bus.Peek(c.address), c.value) << std::hex << c.address;
     }
     EXPECT_EQ(device->peeks, (std::vector<u16>{0x1000, 0x1000, 0x103F, 0x103F}));
+    device->peeks.clear();
+    // Words in the window, across its ends and in the device page; the high byte stays on
+    // the data bus.
+    struct WordCase
+    {
+        u16 address;
+        u16 word;
+    };
+    const WordCase words[] = {
+        {0x1040, 0x0100}, {0x107E, 0x3F3E}, {0x103F, 0x005A}, {0x1000, 0x5A5A}, {0xF07E, 0x3F3E}};
+    for (const WordCase& w : words)
+    {
+        EXPECT_EQ(bus.FetchWord(w.address), w.word) << std::hex << w.address;
+        EXPECT_EQ(bus.DataBusValue(), w.word >> 8);
+    }
+    EXPECT_EQ(device->peeks, (std::vector<u16>{0x103F, 0x1000, 0x1001}));
+    ::testing::internal::CaptureStderr();
+    // From the window's last byte (the last case left it on this mirror) into a page with no
+    // device, which reads 0.
+    EXPECT_EQ(bus.FetchWord(0xF07F), 0x003F);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "NullDevice: peek(f080)\n");
     bus.SetPageAccess(0x41, PageAccess{bankB, nullptr, device});
     EXPECT_EQ(bus.Fetch(0x1042), 0x82);
     bus.SetPageAccess(0x41, PageAccess{nullptr, nullptr, device});
