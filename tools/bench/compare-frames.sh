@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Frames per second of the frame benchmark at a base commit and at the working tree, built the
-# same way and run back to back, so that both figures come from the same machine and load.
+# same way and run by turns (one repetition of each, N times), so that both figures come from the
+# same machine and a change of its load touches both alike.
 #
 #   tools/bench/compare-frames.sh [--base COMMIT] [--repetitions N] [--min-time S] [FILTER]
 #
@@ -42,16 +43,27 @@ echo "building base $(git -C "$root" rev-parse --short "$base") and the working 
 build "$work/base-src" "$work/base"
 build "$root" "$work/head"
 
-# Median frames/s of each benchmark, as "name value" lines.
+# One repetition of every benchmark, as "name value" lines.
 run() {
     "$1/tools/bench/frames/bench_frames" --benchmark_filter="$filter" \
-        --benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions" \
-        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-        awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); print name, $NF }'
+        --benchmark_min_time="$min_time" --benchmark_format=csv 2>/dev/null |
+        awk -F, 'NR > 1 && $1 ~ /^"/ { name = $1; gsub(/"/, "", name); print name, $NF }'
 }
-echo "running both, one after the other..." >&2
-run "$work/base" >"$work/base.txt"
-run "$work/head" >"$work/head.txt"
+# The median of each benchmark's values.
+median() {
+    sort -k1,1 -k2,2g "$1" | awk '
+        $1 != name { flush(); name = $1; n = 0 }
+        { v[++n] = $2 }
+        function flush() { if (n) print name, (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2) }
+        END { flush() }'
+}
+echo "running both by turns, $repetitions times..." >&2
+for ((i = 0; i < repetitions; ++i)); do
+    run "$work/base" >>"$work/base.runs"
+    run "$work/head" >>"$work/head.runs"
+done
+median "$work/base.runs" >"$work/base.txt"
+median "$work/head.runs" >"$work/head.txt"
 
 printf '%-32s %14s %14s %7s\n' benchmark "base frames/s" "head frames/s" ratio
 join <(sort "$work/base.txt") <(sort "$work/head.txt") |

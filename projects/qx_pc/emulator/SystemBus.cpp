@@ -3,10 +3,13 @@
 
 #include "Cpu6502.h"
 
+#include <cassert>
+
 SystemBus::SystemBus(u32 addressBits, u32 pageBits)
     : mAddressMask((1u << addressBits) - 1), mPageShift(pageBits), mPageMask((1u << pageBits) - 1),
       mPageCount(1u << (addressBits - pageBits))
 {
+    assert(addressBits <= 16 && pageBits <= addressBits && mPageCount <= kMaxPages);
     for (u32 i = 0; i < mPageCount; ++i)
         mPages[i] = ::PageAccess{nullptr, nullptr, &mNullDevice};
 }

@@ -15,8 +15,8 @@ public:
     static constexpr u32 kMaxDevices = 100;
     static constexpr u32 kMaxPages = 256;
 
-    // The console uses 13 address bits and 6 page bits (128 pages of 64 bytes). At most
-    // kMaxPages pages of at least 32 bytes.
+    // The console uses 13 address bits and 6 page bits (128 pages of 64 bytes). At most 16
+    // address bits and kMaxPages pages.
     SystemBus(u32 addressBits = 13, u32 pageBits = 6);
     SystemBus(const SystemBus&) = delete;
     SystemBus& operator=(const SystemBus&) = delete;
