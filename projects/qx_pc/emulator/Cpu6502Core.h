@@ -25,12 +25,14 @@ public:
         bool result;
         for (;;)
         {
-            while (c.mStatus == 0 && count != 0)
+            if (c.mStatus == 0 && count != 0)
             {
-                mIR = a.Fetch(mPC++);
-                a.Begin(mIR);
-                Execute(mIR);
-                --count;
+                do
+                {
+                    mIR = a.Fetch(mPC++);
+                    a.Begin(mIR);
+                    Execute(mIR);
+                } while (--count != 0 && c.mStatus == 0);
             }
             if (c.mStatus & (Cpu6502::kIrqPending | Cpu6502::kNmiPending))
             {
