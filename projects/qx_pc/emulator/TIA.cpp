@@ -823,7 +823,8 @@ void TIA::Poke(u16 address, u8 value)
         PokeAudio(r, value);
         return;
     }
-    const u32 h = LineClock(clock);
+    // The colour clock within the line, for the registers whose effect depends on it.
+    const auto lineClock = [this, clock] { return LineClock(clock); };
 
     // Colour clocks from the write to the moment it takes effect: the pixels before it are
     // drawn with the old state. The playfield registers' delay depends on the processor cycle
@@ -851,7 +852,7 @@ void TIA::Poke(u16 address, u8 value)
     {
         u32 delay = kWriteDelay[r];
         if (delay == 0xFF)
-            delay = kPlayfieldDelay[(h / 3) & 3];
+            delay = kPlayfieldDelay[(lineClock() / 3) & 3];
         RenderUpTo(clock + delay);
     }
 
@@ -910,7 +911,7 @@ void TIA::Poke(u16 address, u8 value)
     case CTRLPF:
         mModeBits = static_cast<u8>((value & 0xFE) << 5);
         mCtrlpf = value;
-        if (h < 147)
+        if (lineClock() < 147)
             mReflected = value & 1;
         UpdateBallPattern();
         break;
@@ -942,6 +943,7 @@ void TIA::Poke(u16 address, u8 value)
     case RESP1:
     {
         const u32 n = r - RESP0;
+        const u32 h = lineClock();
         const i32 newPosition = h < 68 ? 3 : Wrap160(static_cast<i32>(h) - 63);
         const i32 when = PlayerResetWhen(mNusiz[n] & 7, mPosition[OBJ_P0 + n], newPosition);
         if (when == 1)
@@ -955,6 +957,7 @@ void TIA::Poke(u16 address, u8 value)
     case RESM1:
     case RESBL:
     {
+        const u32 h = lineClock();
         i32 newPosition = h < 68 ? 2 : Wrap160(static_cast<i32>(h) - 64);
         const i64 t = clock - mLastHmoveClock;
         if (r == RESM0)
@@ -1053,7 +1056,7 @@ void TIA::Poke(u16 address, u8 value)
     }
     case HMOVE:
     {
-        const u32 x = h / 3;
+        const u32 x = lineClock() / 3;
         if (mHmoveBlanksAllowed && HmoveBlank(x))
             mHmoveBlankPending = 1;
         for (u32 object = 0; object < OBJ_COUNT; ++object)
