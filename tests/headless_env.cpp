@@ -18,6 +18,38 @@ struct HeadlessDrivers
 } // namespace
 
 #if defined(QX_SANITIZE)
+#include <dirent.h>
+#include <unistd.h>
+
+namespace
+{
+// LeakSanitizer stops every thread of the process for its check at exit, and its tracer has
+// crashed on a thread that was still ending then (one a library joined in its own exit
+// handler, on a loaded machine). This handler runs before that check and gives such threads
+// up to 200 ms to be gone.
+void AwaitLoneThread()
+{
+    for (int wait = 0; wait < 40; ++wait)
+    {
+        int threads = 0;
+        if (DIR* tasks = opendir("/proc/self/task"))
+        {
+            while (const dirent* entry = readdir(tasks))
+                threads += entry->d_name[0] != '.';
+            closedir(tasks);
+        }
+        if (threads <= 1)
+            return;
+        usleep(5000);
+    }
+}
+
+struct LeakCheckAtExit
+{
+    LeakCheckAtExit() { std::atexit(AwaitLoneThread); }
+} const g_leakCheckAtExit;
+} // namespace
+
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=1";
