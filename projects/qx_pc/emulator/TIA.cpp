@@ -799,6 +799,43 @@ u8 TIA::StoredColor(u8 value) const
     return static_cast<u8>((value & 0xFE) | (mPal ? mColorLoss : 0));
 }
 
+void TIA::Defer(i64 clock)
+{
+    mDeferredClock = std::max(mDeferredClock, clock);
+}
+
+bool TIA::ChangesNothing(u32 r, u8 value) const
+{
+    switch (r)
+    {
+    case COLUP0:
+        return StoredColor(value) == mColor[2];
+    case COLUP1:
+        return StoredColor(value) == mColor[3];
+    case COLUPF:
+        return StoredColor(value) == mColor[1];
+    case COLUBK:
+        return StoredColor(value) == mColor[0];
+    case PF0:
+        return (mPlayfield & 0x0000Fu) == static_cast<u32>(value >> 4);
+    case PF1:
+        return (mPlayfield & 0x00FF0u) == static_cast<u32>(value) << 4;
+    case PF2:
+        return (mPlayfield & 0xFF000u) == static_cast<u32>(value) << 12;
+    case GRP0:
+        return value == mGrp[0] && mDelayedGrp[1] == mGrp[1];
+    case GRP1:
+        return value == mGrp[1] && mDelayedGrp[0] == mGrp[0] && mDelayedEnabl == mEnabl;
+    case ENAM0:
+    case ENAM1:
+        return ((value >> 1) & 1) == mEnam[r - ENAM0];
+    case ENABL:
+        return ((value >> 1) & 1) == mEnabl;
+    default:
+        return false;
+    }
+}
+
 void TIA::PokeAudio(u32 r, u8 value)
 {
     static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
@@ -819,7 +856,7 @@ void TIA::Poke(u16 address, u8 value)
     if (r >= AUDC0 && r <= AUDV1)
     {
         // The picture never depends on the sound registers: no catch-up (see below).
-        mDeferredClock = clock;
+        Defer(clock);
         PokeAudio(r, value);
         return;
     }
@@ -846,13 +883,19 @@ void TIA::Poke(u16 address, u8 value)
                                       (1ull << HMM1) | (1ull << HMBL) | (1ull << HMCLR);
     if ((kNoCatchUp >> r) & 1)
     {
-        mDeferredClock = clock;
+        Defer(clock);
     }
     else
     {
         u32 delay = kWriteDelay[r];
         if (delay == 0xFF)
             delay = kPlayfieldDelay[(lineClock() / 3) & 3];
+        // A write that leaves the state as it was draws the same pixels whenever they are drawn.
+        if (ChangesNothing(r, value))
+        {
+            Defer(clock + delay);
+            return;
+        }
         RenderUpTo(clock + delay);
     }
 
