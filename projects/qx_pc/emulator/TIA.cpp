@@ -804,38 +804,6 @@ void TIA::Defer(i64 clock)
     mDeferredClock = std::max(mDeferredClock, clock);
 }
 
-bool TIA::ChangesNothing(u32 r, u8 value) const
-{
-    switch (r)
-    {
-    case COLUP0:
-        return StoredColor(value) == mColor[2];
-    case COLUP1:
-        return StoredColor(value) == mColor[3];
-    case COLUPF:
-        return StoredColor(value) == mColor[1];
-    case COLUBK:
-        return StoredColor(value) == mColor[0];
-    case PF0:
-        return (mPlayfield & 0x0000Fu) == static_cast<u32>(value >> 4);
-    case PF1:
-        return (mPlayfield & 0x00FF0u) == static_cast<u32>(value) << 4;
-    case PF2:
-        return (mPlayfield & 0xFF000u) == static_cast<u32>(value) << 12;
-    case GRP0:
-        return value == mGrp[0] && mDelayedGrp[1] == mGrp[1];
-    case GRP1:
-        return value == mGrp[1] && mDelayedGrp[0] == mGrp[0] && mDelayedEnabl == mEnabl;
-    case ENAM0:
-    case ENAM1:
-        return ((value >> 1) & 1) == mEnam[r - ENAM0];
-    case ENABL:
-        return ((value >> 1) & 1) == mEnabl;
-    default:
-        return false;
-    }
-}
-
 void TIA::PokeAudio(u32 r, u8 value)
 {
     static constexpr u32 kIndex[6] = {SOUND_AUDC0, SOUND_AUDC1, SOUND_AUDF0,
@@ -853,55 +821,35 @@ void TIA::Poke(u16 address, u8 value)
     const u8* reversed = SharedTables().reversed;
     const u32 r = address & 0x3F;
     const i64 clock = Clock();
-    if (r >= AUDC0 && r <= AUDV1)
-    {
-        // The picture never depends on the sound registers: no catch-up (see below).
-        Defer(clock);
-        PokeAudio(r, value);
-        return;
-    }
     // The colour clock within the line, for the registers whose effect depends on it.
     const auto lineClock = [this, clock] { return LineClock(clock); };
-
-    // Colour clocks from the write to the moment it takes effect: the pixels before it are
-    // drawn with the old state. The playfield registers' delay depends on the processor cycle
-    // within the line (marked 0xFF here).
-    static constexpr auto kWriteDelay = []
+    // A write takes effect some colour clocks after it: the pixels before that are drawn with
+    // the old state first.
+    const auto catchUp = [this, clock](u32 delay) { RenderUpTo(clock + delay); };
+    // The same for a write that may leave the state as it was: its pixels then come out the
+    // same whenever they are drawn, and are left for later. Returns whether the state changes.
+    const auto catchUpIf = [this, clock](bool changes, u32 delay)
     {
-        std::array<u8, 64> delays{};
-        delays[NUSIZ0] = delays[NUSIZ1] = 12;
-        delays[REFP0] = delays[REFP1] = delays[GRP0] = delays[GRP1] = 1;
-        delays[RESM0] = delays[RESM1] = delays[RESBL] = 8;
-        delays[PF0] = delays[PF1] = delays[PF2] = 0xFF;
-        return delays;
-    }();
-    static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
-    // Registers that no pixel and no line end depend on: the catch-up is left to the next
-    // write that needs it, which draws the same pixels, or to the end of the frame. (HMM0 is
-    // not one of them: it may start the missile stepping of the line ends.)
-    static constexpr u64 kNoCatchUp = (1ull << WSYNC) | (1ull << HMP0) | (1ull << HMP1) |
-                                      (1ull << HMM1) | (1ull << HMBL) | (1ull << HMCLR);
-    if ((kNoCatchUp >> r) & 1)
-    {
-        Defer(clock);
-    }
-    else
-    {
-        u32 delay = kWriteDelay[r];
-        if (delay == 0xFF)
-            delay = kPlayfieldDelay[(lineClock() / 3) & 3];
-        // A write that leaves the state as it was draws the same pixels whenever they are drawn.
-        if (ChangesNothing(r, value))
+        if (!changes)
         {
             Defer(clock + delay);
-            return;
+            return false;
         }
         RenderUpTo(clock + delay);
-    }
+        return true;
+    };
+    // The playfield registers' delay depends on the processor cycle within the line.
+    static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+    const auto playfieldDelay = [&] { return kPlayfieldDelay[(lineClock() / 3) & 3]; };
+    // The registers that no pixel and no line end depend on (the sound registers, WSYNC and the
+    // motion registers but HMM0, which may start the missile stepping of the line ends) leave
+    // the catch-up to the next write that needs it, which draws the same pixels, or to the end
+    // of the frame.
 
     switch (r)
     {
     case VSYNC:
+        catchUp(0);
         mVsync = value;
         if (value & 0x02)
         {
@@ -915,6 +863,7 @@ void TIA::Poke(u16 address, u8 value)
         }
         break;
     case VBLANK:
+        catchUp(0);
         if ((value & 0x80) && !(mVblank & 0x80))
         {
             mDumpToGround = 1;
@@ -927,11 +876,13 @@ void TIA::Poke(u16 address, u8 value)
         mVblank = value;
         break;
     case WSYNC:
+        Defer(clock);
         StallToLineEnd();
         break;
     case NUSIZ0:
     case NUSIZ1:
     {
+        catchUp(12);
         const u32 n = r - NUSIZ0;
         mNusiz[n] = value;
         mFirstCopySuppressed[n] = 0;
@@ -940,18 +891,23 @@ void TIA::Poke(u16 address, u8 value)
         break;
     }
     case COLUP0:
-        mColor[2] = StoredColor(value);
+        if (catchUpIf(StoredColor(value) != mColor[2], 0))
+            mColor[2] = StoredColor(value);
         break;
     case COLUP1:
-        mColor[3] = StoredColor(value);
+        if (catchUpIf(StoredColor(value) != mColor[3], 0))
+            mColor[3] = StoredColor(value);
         break;
     case COLUPF:
-        mColor[1] = StoredColor(value);
+        if (catchUpIf(StoredColor(value) != mColor[1], 0))
+            mColor[1] = StoredColor(value);
         break;
     case COLUBK:
-        mColor[0] = StoredColor(value);
+        if (catchUpIf(StoredColor(value) != mColor[0], 0))
+            mColor[0] = StoredColor(value);
         break;
     case CTRLPF:
+        catchUp(0);
         mModeBits = static_cast<u8>((value & 0xFE) << 5);
         mCtrlpf = value;
         if (lineClock() < 147)
@@ -961,6 +917,7 @@ void TIA::Poke(u16 address, u8 value)
     case REFP0:
     case REFP1:
     {
+        catchUp(1);
         const u32 n = r - REFP0;
         const u8 flag = (value >> 3) & 1;
         if (flag != mRefp[n])
@@ -971,20 +928,27 @@ void TIA::Poke(u16 address, u8 value)
         break;
     }
     case PF0:
+        if (!catchUpIf((mPlayfield & 0x0000Fu) != static_cast<u32>(value >> 4), playfieldDelay()))
+            break;
         mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
         UpdatePlayfield(0x0000F, value >> 4, 0xF0000, reversed[value >> 4] << 12);
         break;
     case PF1:
+        if (!catchUpIf((mPlayfield & 0x00FF0u) != static_cast<u32>(value) << 4, playfieldDelay()))
+            break;
         mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
         UpdatePlayfield(0x00FF0, reversed[value] << 4, 0x0FF00, static_cast<u32>(value) << 8);
         break;
     case PF2:
+        if (!catchUpIf((mPlayfield & 0xFF000u) != static_cast<u32>(value) << 12, playfieldDelay()))
+            break;
         mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
         UpdatePlayfield(0xFF000, static_cast<u32>(value) << 12, 0x000FF, reversed[value]);
         break;
     case RESP0:
     case RESP1:
     {
+        catchUp(0);
         const u32 n = r - RESP0;
         const u32 h = lineClock();
         const i32 newPosition = h < 68 ? 3 : Wrap160(static_cast<i32>(h) - 63);
@@ -1000,6 +964,7 @@ void TIA::Poke(u16 address, u8 value)
     case RESM1:
     case RESBL:
     {
+        catchUp(8);
         const u32 h = lineClock();
         i32 newPosition = h < 68 ? 2 : Wrap160(static_cast<i32>(h) - 64);
         const i64 t = clock - mLastHmoveClock;
@@ -1033,12 +998,16 @@ void TIA::Poke(u16 address, u8 value)
         break;
     }
     case GRP0:
+        if (!catchUpIf(value != mGrp[0] || mDelayedGrp[1] != mGrp[1], 1))
+            break;
         mGrp[0] = value;
         mDelayedGrp[1] = mGrp[1];
         UpdateShownGraphics(0);
         UpdateShownGraphics(1);
         break;
     case GRP1:
+        if (!catchUpIf(value != mGrp[1] || mDelayedGrp[0] != mGrp[0] || mDelayedEnabl != mEnabl, 1))
+            break;
         mGrp[1] = value;
         mDelayedGrp[0] = mGrp[0];
         mDelayedEnabl = mEnabl;
@@ -1048,10 +1017,14 @@ void TIA::Poke(u16 address, u8 value)
         break;
     case ENAM0:
     case ENAM1:
+        if (!catchUpIf(((value >> 1) & 1) != mEnam[r - ENAM0], 0))
+            break;
         mEnam[r - ENAM0] = (value >> 1) & 1;
         UpdateMissileEnabled(r - ENAM0);
         break;
     case ENABL:
+        if (!catchUpIf(((value >> 1) & 1) != mEnabl, 0))
+            break;
         mEnabl = (value >> 1) & 1;
         UpdateBallEnabled();
         break;
@@ -1063,6 +1036,10 @@ void TIA::Poke(u16 address, u8 value)
     {
         static constexpr u32 kObject[5] = {OBJ_P0, OBJ_P1, OBJ_M0, OBJ_M1, OBJ_BL};
         const u32 object = kObject[r - HMP0];
+        if (r == HMM0)
+            catchUp(0);
+        else
+            Defer(clock);
         const u8 nibble = value >> 4;
         if (r == HMM0 && clock == mLastHmoveClock + 63 && mMotion[object] == 7 && nibble == 6)
         {
@@ -1074,16 +1051,19 @@ void TIA::Poke(u16 address, u8 value)
     }
     case VDELP0:
     case VDELP1:
+        catchUp(0);
         mVdelp[r - VDELP0] = value & 1;
         UpdateShownGraphics(r - VDELP0);
         break;
     case VDELBL:
+        catchUp(0);
         mVdelbl = value & 1;
         UpdateBallEnabled();
         break;
     case RESMP0:
     case RESMP1:
     {
+        catchUp(0);
         const u32 n = r - RESMP0;
         const u8 lock = (value >> 1) & 1;
         if (mResmp[n] && !lock)
@@ -1099,6 +1079,7 @@ void TIA::Poke(u16 address, u8 value)
     }
     case HMOVE:
     {
+        catchUp(0);
         const u32 x = lineClock() / 3;
         if (mHmoveBlanksAllowed && HmoveBlank(x))
             mHmoveBlankPending = 1;
@@ -1122,12 +1103,24 @@ void TIA::Poke(u16 address, u8 value)
         break;
     }
     case HMCLR:
+        Defer(clock);
         std::memset(mMotion, 0, sizeof(mMotion));
         break;
     case CXCLR:
+        catchUp(0);
         mCollisions = 0;
         break;
+    case AUDC0:
+    case AUDC1:
+    case AUDF0:
+    case AUDF1:
+    case AUDV0:
+    case AUDV1:
+        Defer(clock);
+        PokeAudio(r, value);
+        break;
     default:
+        catchUp(0);
         break;
     }
 }

@@ -73,9 +73,6 @@ private:
     void PokeAudio(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
     void Defer(i64 clock);
-    // Whether a write of the value to the register leaves every register and derived state as
-    // it is.
-    bool ChangesNothing(u32 r, u8 value) const;
     [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
