@@ -106,6 +106,28 @@ TEST_F(TiaDirect, ResetDuringACopyFinishesItFirst)
     EXPECT_EQ(Row(43, 0x44), "117-124");
 }
 
+TEST_F(TiaDirect, RepeatedGraphicsWriteStillCopiesForTheVerticalDelay)
+{
+    At(39, 5);
+    Poke(COLUP1, 0x66);
+    Poke(RESP1, 0); // player 1 at column 3
+    Poke(RESBL, 0); // the ball at column 2
+    Poke(VDELP1, 1);
+    Poke(VDELBL, 1);
+    Poke(GRP1, 0x80);
+    Poke(ENABL, 2); // both delayed copies are still 0
+    At(41, 0);
+    Poke(GRP0, 0); // the value it had: still copies GRP1
+    At(43, 0);
+    Poke(GRP1, 0x80); // the value it had: still copies ENABL
+    EXPECT_EQ(Row(40, 0x66), "");
+    EXPECT_EQ(Row(40, 0x1E), "");
+    EXPECT_EQ(Row(42, 0x66), "3");
+    EXPECT_EQ(Row(42, 0x1E), "");
+    EXPECT_EQ(Row(44, 0x66), "3");
+    EXPECT_EQ(Row(44, 0x1E), "2");
+}
+
 TEST_F(TiaDirect, UnlockedMissileJoinsItsPlayer)
 {
     At(39, 5);
