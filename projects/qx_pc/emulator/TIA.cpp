@@ -584,6 +584,7 @@ struct Stretch
     const u8* bl;
     u64 m0Mask, m1Mask, blMask;
     u64 g0, g1;
+    u64 player0Colour, player1Colour;
     const u8* colours;
     const u8* priority[2];
     const u16* collisions;
@@ -598,8 +599,10 @@ u64 NonZeroBytes(u64 w)
 // Columns [column, end) in eight-column steps, from the multiple of 8 at or before the first
 // column, so that a step lies in one half line and covers two playfield cells; the bytes of a
 // step outside the stretch are written back as they were. Players tells whether a player may
-// show, Others whether a missile or the ball may. Returns the collision latches.
-template <bool Players, bool Others>
+// show, Others whether a missile or the ball may; PlayersOnly: no missile or ball may, and the
+// players are drawn over the playfield without the score colours. Returns the collision
+// latches.
+template <bool Players, bool Others, bool PlayersOnly = false>
 u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
 {
     const u32 firstStep = column & ~7u;
@@ -631,7 +634,23 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
                 ball = Columns8(s.bl + x) & s.blMask;
             }
             const u64 objects = ball | missile0 | missile1 | player0 | player1;
-            if ((objects & valid) != 0)
+            if constexpr (PlayersOnly)
+            {
+                if ((objects & valid) != 0)
+                {
+                    // Whole bytes at once: player 0 over player 1 over the playfield.
+                    const u64 mask0 = (NonZeroBytes(player0) >> 7) * 0xFF;
+                    const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF;
+                    const u64 both = mask0 & mask1 & valid;
+                    const u64 onPlayfield = pfMask & valid;
+                    collisions |=
+                        static_cast<u16>(((both != 0) << 13) | (((mask0 & onPlayfield) != 0) << 4) |
+                                         (((mask1 & onPlayfield) != 0) << 6));
+                    v = (v & ~mask1) | (s.player1Colour & mask1);
+                    v = (v & ~mask0) | (s.player0Colour & mask0);
+                }
+            }
+            else if ((objects & valid) != 0)
             {
                 // Bit 7 of a byte: its column holds an object pixel.
                 u64 flags = NonZeroBytes(objects) & valid;
@@ -703,7 +722,16 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     s.g1 = mShownGrp[1] * kEveryByte;
     if ((mEnabled & (kM0 | kM1 | kBL)) == 0)
     {
-        mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
+        if (mode == 0)
+        {
+            s.player0Colour = colours[2] * kEveryByte;
+            s.player1Colour = colours[3] * kEveryByte;
+            mCollisions = DrawSteps<true, false, true>(s, column, end, mCollisions);
+        }
+        else
+        {
+            mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
+        }
         return;
     }
     s.m0 = mRow[OBJ_M0];
