@@ -128,6 +128,24 @@ TEST_F(TiaDirect, RepeatedGraphicsWriteStillCopiesForTheVerticalDelay)
     EXPECT_EQ(Row(44, 0x1E), "2");
 }
 
+TEST_F(TiaDirect, PlayersAloneOverlapEachOtherAndThePlayfield)
+{
+    At(39, 5);
+    Poke(COLUP1, 0x66);
+    Poke(PF0, 0x10); // columns 0-3 and 80-83
+    Poke(RESP0, 0);
+    Poke(RESP1, 0);   // both players at column 3
+    Poke(GRP0, 0xF0); // columns 3-6
+    Poke(GRP1, 0x3C); // columns 5-8
+    At(41, 0);
+    EXPECT_EQ(bus.Peek(CXPPMM) & 0xC0, 0x80); // P0-P1
+    EXPECT_EQ(bus.Peek(CXP0FB) & 0xC0, 0x80); // P0-PF
+    EXPECT_EQ(bus.Peek(CXP1FB) & 0xC0, 0x00);
+    EXPECT_EQ(Row(39, 0x1E), "0-2,80-83");
+    EXPECT_EQ(Row(39, 0x44), "3-6");
+    EXPECT_EQ(Row(39, 0x66), "7-8");
+}
+
 TEST_F(TiaDirect, UnlockedMissileJoinsItsPlayer)
 {
     At(39, 5);
