@@ -1,6 +1,7 @@
 // D3DX texture creation from TGA, DDS, PNG and JPEG images in memory, pixel conversions,
 // vertex layouts and result names.
 #include <support/base_tempdir.h>
+#include <support/io_pictures.h>
 #include <support/render_recording_device.h>
 
 #include <d3d8/d3d8memory.h>
@@ -9,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,84 +28,10 @@ using compat::d3d8::EncodePixels;
 using compat::d3d8::FvfLayout;
 using compat::d3d8::Image;
 using compat::d3d8::ImageLevel;
+using qxtest::JpegFile;
+using qxtest::PngFile;
 using qxtest::RecordingDevice;
-
-std::vector<BYTE> Tga(UINT type, UINT width, UINT height, UINT bits, UINT descriptor,
-                      const std::vector<BYTE>& body, UINT mapLength = 0, UINT mapBits = 0)
-{
-    std::vector<BYTE> out(18 + body.size(), 0);
-    out[1] = mapLength ? 1 : 0;
-    out[2] = static_cast<BYTE>(type);
-    out[5] = static_cast<BYTE>(mapLength);
-    out[6] = static_cast<BYTE>(mapLength >> 8);
-    out[7] = static_cast<BYTE>(mapBits);
-    out[12] = static_cast<BYTE>(width);
-    out[13] = static_cast<BYTE>(width >> 8);
-    out[14] = static_cast<BYTE>(height);
-    out[15] = static_cast<BYTE>(height >> 8);
-    out[16] = static_cast<BYTE>(bits);
-    out[17] = static_cast<BYTE>(descriptor);
-    std::copy(body.begin(), body.end(), out.begin() + 18);
-    return out;
-}
-
-std::vector<BYTE> EncodePng(UINT width, UINT height, const BYTE* rgba)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr))
-    {
-        return {};
-    }
-    std::vector<BYTE> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr))
-    {
-        return {};
-    }
-    return png;
-}
-
-// A JPEG of the RGB words rgb(x, y) returns (0xRRGGBB).
-template <class Pixel> std::vector<BYTE> EncodeJpeg(UINT width, UINT height, Pixel rgb)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = width;
-    c.image_height = height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<BYTE> row(static_cast<size_t>(width) * 3);
-    while (c.next_scanline < height)
-    {
-        for (UINT x = 0; x < width; ++x)
-        {
-            const std::uint32_t p = rgb(x, c.next_scanline);
-            row[3 * x] = static_cast<BYTE>(p >> 16);
-            row[3 * x + 1] = static_cast<BYTE>(p >> 8);
-            row[3 * x + 2] = static_cast<BYTE>(p);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<BYTE> jpg(out, out + outSize);
-    std::free(out);
-    return jpg;
-}
+using qxtest::TgaFile;
 
 class D3DX : public ::testing::Test
 {
@@ -160,25 +84,25 @@ TEST_F(D3DX, TgaRowOrderFollowsTheDescriptor)
 {
     const std::vector<BYTE> rows = {1, 0, 0, 0xFF, 2, 0, 0, 0xFF,  // file row 0
                                     3, 0, 0, 0xFF, 4, 0, 0, 0xFF}; // file row 1
-    ASSERT_EQ(Load(Tga(2, 2, 2, 32, 8, rows), D3DFMT_A8R8G8B8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 2, 32, 8, rows), D3DFMT_A8R8G8B8), D3D_OK);
     EXPECT_EQ(Texel<std::uint32_t>(0, 0), 0xFF000003u) << "bottom-left origin: last row on top";
     EXPECT_EQ(Texel<std::uint32_t>(1, 1), 0xFF000002u);
-    ASSERT_EQ(Load(Tga(2, 2, 2, 32, 0x28, rows), D3DFMT_A8R8G8B8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 2, 32, 0x28, rows), D3DFMT_A8R8G8B8), D3D_OK);
     EXPECT_EQ(Texel<std::uint32_t>(0, 0), 0xFF000001u) << "top-left origin";
-    ASSERT_EQ(Load(Tga(2, 2, 2, 32, 0x38, rows), D3DFMT_A8R8G8B8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 2, 32, 0x38, rows), D3DFMT_A8R8G8B8), D3D_OK);
     EXPECT_EQ(Texel<std::uint32_t>(0, 0), 0xFF000002u) << "right-to-left";
 }
 
 TEST_F(D3DX, UncompressedPixelsOfTheRequestedSizeAreTakenAsTheyAre)
 {
     const std::vector<BYTE> body = {0x01, 0x80, 0x02, 0x00};
-    ASSERT_EQ(Load(Tga(2, 2, 1, 16, 0x20, body), D3DFMT_A1R5G5B5), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 1, 16, 0x20, body), D3DFMT_A1R5G5B5), D3D_OK);
     EXPECT_EQ(Format(), D3DFMT_A1R5G5B5);
     EXPECT_EQ(Texel<std::uint16_t>(0, 0), 0x8001);
     EXPECT_EQ(Texel<std::uint16_t>(1, 0), 0x0002) << "alpha bit 0 kept although none is stated";
-    ASSERT_EQ(Load(Tga(2, 2, 1, 16, 0x20, body), D3DFMT_R5G6B5), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 1, 16, 0x20, body), D3DFMT_R5G6B5), D3D_OK);
     EXPECT_EQ(Texel<std::uint16_t>(0, 0), 0x8001) << "565 bits are not read as 1555";
-    ASSERT_EQ(Load(Tga(3, 1, 1, 8, 0x20, {0x7F}), D3DFMT_A8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(3, 1, 1, 8, 0x20, {0x7F}), D3DFMT_A8), D3D_OK);
     EXPECT_EQ(Texel<BYTE>(0, 0), 0x7F) << "a grey value becomes the alpha of an A8 texture";
 }
 
@@ -188,7 +112,7 @@ TEST_F(D3DX, ColourMappedPicturesExpandThroughTheirPalette)
     const std::uint32_t entry = 0x80336699;
     std::memcpy(body.data() + 4 * 7, &entry, 4);
     body.insert(body.end(), {7, 0, 0, 7});
-    ASSERT_EQ(Load(Tga(1, 2, 2, 8, 0, body, 256, 32), D3DFMT_P8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(1, 2, 2, 8, 0, body, 256, 32), D3DFMT_P8), D3D_OK);
     EXPECT_EQ(Format(), D3DFMT_A8R8G8B8) << "P8 is not offered: the nearest format";
     // File rows {7, 0} then {0, 7}, bottom row first.
     EXPECT_EQ(Texel<std::uint32_t>(0, 1), entry);
@@ -200,7 +124,7 @@ TEST_F(D3DX, RunLengthPicture)
 {
     // A run of three blue pixels and one raw red pixel, 24 bits.
     const std::vector<BYTE> body = {0x82, 0xFF, 0, 0, 0x00, 0, 0, 0xFF};
-    ASSERT_EQ(Load(Tga(10, 2, 2, 24, 0x20, body), D3DFMT_X8R8G8B8), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(10, 2, 2, 24, 0x20, body), D3DFMT_X8R8G8B8), D3D_OK);
     EXPECT_EQ(Texel<std::uint32_t>(0, 0), 0xFF0000FFu);
     EXPECT_EQ(Texel<std::uint32_t>(0, 1), 0xFF0000FFu);
     EXPECT_EQ(Texel<std::uint32_t>(1, 1), 0xFFFF0000u);
@@ -213,14 +137,14 @@ TEST_F(D3DX, BadImagesFailWithoutATexture)
         const char* what;
         std::vector<BYTE> file;
     } cases[] = {
-        {"short pixels", Tga(2, 4, 4, 32, 0, std::vector<BYTE>(60))},
-        {"short run", Tga(10, 4, 4, 32, 0, {0xFF, 1, 2})},
-        {"zero size", Tga(2, 0, 4, 32, 0, {})},
-        {"huge", Tga(2, 60000, 60000, 8, 0, std::vector<BYTE>(16))},
-        {"large run picture, few bytes", Tga(10, 8192, 8192, 32, 0, {0xFF, 1, 2, 3, 4})},
-        {"large picture, few bytes", Tga(2, 8192, 8192, 32, 0, std::vector<BYTE>(64))},
-        {"odd depth", Tga(2, 1, 1, 12, 0, std::vector<BYTE>(4))},
-        {"map without palette", Tga(1, 1, 1, 8, 0, {0})},
+        {"short pixels", TgaFile(2, 4, 4, 32, 0, std::vector<BYTE>(60))},
+        {"short run", TgaFile(10, 4, 4, 32, 0, {0xFF, 1, 2})},
+        {"zero size", TgaFile(2, 0, 4, 32, 0, {})},
+        {"huge", TgaFile(2, 60000, 60000, 8, 0, std::vector<BYTE>(16))},
+        {"large run picture, few bytes", TgaFile(10, 8192, 8192, 32, 0, {0xFF, 1, 2, 3, 4})},
+        {"large picture, few bytes", TgaFile(2, 8192, 8192, 32, 0, std::vector<BYTE>(64))},
+        {"odd depth", TgaFile(2, 1, 1, 12, 0, std::vector<BYTE>(4))},
+        {"map without palette", TgaFile(1, 1, 1, 8, 0, {0})},
         {"header only", std::vector<BYTE>(10)},
         {"dds truncated", {'D', 'D', 'S', ' ', 124, 0, 0, 0}},
     };
@@ -235,7 +159,7 @@ TEST_F(D3DX, SizeAndMipChainFollowTheRequest)
 {
     const std::vector<BYTE> rows = {0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                     0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0xFF};
-    ASSERT_EQ(Load(Tga(2, 2, 2, 32, 0x28, rows), D3DFMT_A8R8G8B8, 4, 4, 0), D3D_OK);
+    ASSERT_EQ(Load(TgaFile(2, 2, 2, 32, 0x28, rows), D3DFMT_A8R8G8B8, 4, 4, 0), D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 3u);
     EXPECT_EQ(Texel<std::uint32_t>(1, 1), 0xFF000000u) << "nearest texel when enlarged";
     EXPECT_EQ(Texel<std::uint32_t>(2, 1), 0xFFFFFFFFu);
@@ -322,7 +246,7 @@ TEST_F(D3DX, CubeFromDdsOnly)
     EXPECT_NE(D3DXCreateCubeTextureFromFileInMemory(dev, cube.data(),
                                                     static_cast<UINT>(cube.size()), &out),
               D3D_OK);
-    const std::vector<BYTE> flat = Tga(2, 1, 1, 32, 0, {1, 2, 3, 4});
+    const std::vector<BYTE> flat = TgaFile(2, 1, 1, 32, 0, {1, 2, 3, 4});
     EXPECT_NE(D3DXCreateCubeTextureFromFileInMemory(dev, flat.data(),
                                                     static_cast<UINT>(flat.size()), &out),
               D3D_OK);
@@ -332,7 +256,7 @@ TEST_F(D3DX, CubeFromDdsOnly)
 TEST_F(D3DX, PngAndJpeg)
 {
     const BYTE rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
-    std::vector<BYTE> png = EncodePng(2, 1, rgba);
+    std::vector<BYTE> png = PngFile(2, 1, rgba);
     ASSERT_FALSE(png.empty());
     ASSERT_EQ(Load(png, static_cast<D3DFORMAT>(D3DX_DEFAULT)), D3D_OK);
     EXPECT_EQ(Format(), D3DFMT_A8R8G8B8);
@@ -341,7 +265,7 @@ TEST_F(D3DX, PngAndJpeg)
     png.resize(png.size() / 2);
     EXPECT_EQ(Load(png, D3DFMT_A8R8G8B8), D3DXERR_INVALIDDATA);
 
-    std::vector<BYTE> jpg = EncodeJpeg(16, 16, [](UINT, UINT) { return 0xC86432u; });
+    std::vector<BYTE> jpg = JpegFile(16, 16, 95, [](UINT, UINT) { return 0xC86432u; });
     ASSERT_EQ(Load(jpg, D3DFMT_X8R8G8B8), D3D_OK);
     const std::uint32_t p = Texel<std::uint32_t>(8, 8);
     EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 200, 4);
@@ -421,12 +345,12 @@ TEST(ImageReaders, DamagedPicturesFailCleanly)
     {
         pixels[i] = static_cast<BYTE>(i * 37);
     }
-    seeds.push_back(Tga(2, 5, 3, 32, 0x28, pixels));
-    seeds.push_back(Tga(10, 5, 3, 24, 0, {0x83, 1,  2,  3,    0x02, 4,  5,  6,    7,  8,  9,
-                                          10,   11, 12, 0x84, 13,   14, 15, 0x82, 16, 17, 18}));
+    seeds.push_back(TgaFile(2, 5, 3, 32, 0x28, pixels));
+    seeds.push_back(TgaFile(10, 5, 3, 24, 0, {0x83, 1,  2,  3,    0x02, 4,  5,  6,    7,  8,  9,
+                                              10,   11, 12, 0x84, 13,   14, 15, 0x82, 16, 17, 18}));
     std::vector<BYTE> mapped(16 * 3, 0x40);
     mapped.insert(mapped.end(), {0x8F, 3});
-    seeds.push_back(Tga(9, 4, 4, 8, 0, mapped, 16, 24));
+    seeds.push_back(TgaFile(9, 4, 4, 8, 0, mapped, 16, 24));
     std::vector<BYTE> dxt = DdsHeader(5, 6, 0x4, D3DFMT_DXT5, 0, nullptr);
     dxt[10] |= 0x02; // the mip count is valid
     dxt[28] = 3;
@@ -436,8 +360,8 @@ TEST(ImageReaders, DamagedPicturesFailCleanly)
     std::vector<BYTE> cube = DdsHeader(2, 2, 0x40, 0, 16, rgb565, 0x200 | 0xFC00);
     cube.resize(cube.size() + 6 * 2 * 2 * 2, 0x33);
     seeds.push_back(cube);
-    seeds.push_back(EncodePng(5, 3, pixels.data()));
-    seeds.push_back(EncodeJpeg(13, 7, [](UINT x, UINT y) { return x * 0x131313u + y * 0x20; }));
+    seeds.push_back(PngFile(5, 3, pixels.data()));
+    seeds.push_back(JpegFile(13, 7, 95, [](UINT x, UINT y) { return x * 0x131313u + y * 0x20; }));
     for (size_t s = 0; s < seeds.size(); ++s)
     {
         Image image;

@@ -3,13 +3,11 @@
 #include "seeds.h"
 
 #include "support/io_fsb3.h"
-
-#include <png.h>
+#include "support/io_pictures.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
 #include <string>
 
 namespace qxseeds
@@ -17,26 +15,6 @@ namespace qxseeds
 
 namespace
 {
-
-Bytes Tga(std::uint8_t type, std::uint16_t width, std::uint16_t height, std::uint8_t bits,
-          std::uint8_t descriptor, const Bytes& body, std::uint16_t mapLength = 0,
-          std::uint8_t mapBits = 0)
-{
-    Bytes out(18, 0);
-    out[1] = mapLength ? 1 : 0;
-    out[2] = type;
-    out[5] = static_cast<std::uint8_t>(mapLength);
-    out[6] = static_cast<std::uint8_t>(mapLength >> 8);
-    out[7] = mapBits;
-    out[12] = static_cast<std::uint8_t>(width);
-    out[13] = static_cast<std::uint8_t>(width >> 8);
-    out[14] = static_cast<std::uint8_t>(height);
-    out[15] = static_cast<std::uint8_t>(height >> 8);
-    out[16] = bits;
-    out[17] = descriptor;
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 // A DDS header of one picture (or six cube faces) with `levels` mip levels.
 Bytes Dds(std::uint32_t width, std::uint32_t height, std::uint32_t levels, bool dxt1, bool cube)
@@ -71,51 +49,19 @@ Bytes Png(std::uint32_t width, std::uint32_t height)
     Bytes rgba(static_cast<std::size_t>(width) * height * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<std::uint8_t>(i * 3);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    Bytes png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    png.resize(size);
-    return png;
+    return qxtest::PngFile(width, height, rgba.data());
 }
 
+// Each row's bytes count up from four times the row's number.
 Bytes Jpeg(std::uint32_t width, std::uint32_t height)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = width;
-    c.image_height = height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 75, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    Bytes row(static_cast<std::size_t>(width) * 3);
-    while (c.next_scanline < height)
-    {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = static_cast<std::uint8_t>(i + c.next_scanline * 4);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes jpg(out, out + outSize);
-    std::free(out);
-    return jpg;
+    return qxtest::JpegFile(width, height, 75,
+                            [](unsigned x, unsigned y)
+                            {
+                                const unsigned b = 3 * x + 4 * y;
+                                return static_cast<std::uint32_t>(
+                                    (b & 0xFF) << 16 | ((b + 1) & 0xFF) << 8 | ((b + 2) & 0xFF));
+                            });
 }
 
 void Images()
@@ -123,15 +69,16 @@ void Images()
     Bytes rgb(4 * 4 * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = static_cast<std::uint8_t>(i * 11);
-    Seed("image", "tga-rgb", WithOptions({0x00}, Tga(2, 4, 4, 24, 0, rgb)));
+    Seed("image", "tga-rgb", WithOptions({0x00}, qxtest::TgaFile(2, 4, 4, 24, 0, rgb)));
     Seed("image", "tga-rle-top",
-         WithOptions({0x11}, Tga(10, 4, 4, 32, 0x28,
-                                 {0x83, 1,  2,  3,  4,  0x03, 5,  6,  7,    8, 9, 10, 11, 12,
-                                  13,   14, 15, 16, 17, 18,   19, 20, 0x87, 0, 0, 0,  255})));
+         WithOptions({0x11},
+                     qxtest::TgaFile(10, 4, 4, 32, 0x28,
+                                     {0x83, 1,  2,  3,  4,  0x03, 5,  6,  7,    8, 9, 10, 11, 12,
+                                      13,   14, 15, 16, 17, 18,   19, 20, 0x87, 0, 0, 0,  255})));
     Bytes mapped = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
     Bytes table = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     table.insert(table.end(), mapped.begin(), mapped.end());
-    Seed("image", "tga-mapped", WithOptions({0x08}, Tga(1, 4, 4, 8, 0, table, 4, 24)));
+    Seed("image", "tga-mapped", WithOptions({0x08}, qxtest::TgaFile(1, 4, 4, 8, 0, table, 4, 24)));
     Seed("image", "dds-argb-mips", WithOptions({0x01}, Dds(8, 8, 4, false, false)));
     Seed("image", "dds-dxt1", WithOptions({0x06}, Dds(16, 8, 1, true, false)));
     Seed("image", "dds-cube", WithOptions({0x40}, Dds(4, 4, 1, false, true)));
