@@ -4,7 +4,6 @@
 // end with the quit question, not with a crash or a hang, and the damaged item is left out. A
 // watchdog ends the process when a run does not end in time.
 #include "gameboxviewer.h"
-#include "introscreen.h"
 #include "pcodec.h"
 #include "ppackage.h"
 #include "progressrecord.h"
@@ -475,8 +474,7 @@ TEST_P(DamagedData, TheGameGoesOnWithoutTheFile)
             held = SDL_SCANCODE_Y;
             return true;
         }
-        if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
-            app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
+        if (fetest::ShowsIntroClip(app) && !clipSkipped)
         {
             Key(SDL_SCANCODE_ESCAPE, true);
             held = SDL_SCANCODE_ESCAPE;

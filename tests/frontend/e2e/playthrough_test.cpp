@@ -5,7 +5,6 @@
 #include "cartridgetable.h"
 #include "frontendapp.h"
 #include "inputactions.h"
-#include "introscreen.h"
 #include "prtenginecore.h"
 #include "prtrenderdevice.h"
 #include "prtsoundsystem.h"
@@ -216,8 +215,7 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
         {
         case BOOT:
             // The intro's clip is skipped with Escape, which its player takes from the queue.
-            if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
-                app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
+            if (fetest::ShowsIntroClip(app) && !clipSkipped)
             {
                 Key(SDL_SCANCODE_ESCAPE, true);
                 Key(SDL_SCANCODE_ESCAPE, false);

@@ -7,7 +7,6 @@
 #include "Machine.h"
 #include "frontend/fixtures/scripted_app.h"
 #include "frontend/fixtures/scripted_room.h"
-#include "introscreen.h"
 #include "pmatrix.h"
 #include "prtsoundsystem.h"
 #include "scene.h"
@@ -194,8 +193,7 @@ TEST_F(MainRoad, FromTheRackToAGameOnTheTelevisionAndBack)
         switch (phase)
         {
         case BOOT:
-            if (app.GetState() == FRONTEND_INTRO && app.GetIntroScreen() &&
-                app.GetIntroScreen()->GetFlags() == IntroScreen::STATE_CLIP && !clipSkipped)
+            if (fetest::ShowsIntroClip(app) && !clipSkipped)
             {
                 Key(SDL_SCANCODE_ESCAPE, true);
                 Key(SDL_SCANCODE_ESCAPE, false);
