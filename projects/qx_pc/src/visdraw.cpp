@@ -27,10 +27,15 @@ void Switch(PRTCList* list, u32 kind, bool on)
 
 void Camera(PRTViewport* viewport, const PVec3& eye, const PVec3& target, const PVec3& up)
 {
-    if (!viewport)
-        return;
     PMatrix view;
     view.LookAt(eye, target, up);
+    View(viewport, view);
+}
+
+void View(PRTViewport* viewport, const PMatrix& view)
+{
+    if (!viewport)
+        return;
     viewport->SetViewMatrix(&view, true, false);
     viewport->EmitView();
 }

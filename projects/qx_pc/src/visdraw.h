@@ -9,6 +9,7 @@
 class PRTCList;
 class PRTTexture;
 class PRTViewport;
+struct PMatrix;
 struct PRTSpriteQuad;
 
 namespace visdraw
@@ -45,6 +46,8 @@ static_assert(sizeof(QuadVertex) == 36);
 // The view matrix LookAt (eye, target, up) given to the viewport for both lists and then
 // recorded; nothing without a viewport.
 void Camera(PRTViewport* viewport, const PVec3& eye, const PVec3& target, const PVec3& up);
+// The same for a view matrix made elsewhere.
+void View(PRTViewport* viewport, const PMatrix& view);
 void WorldIdentity(PRTCList* list);
 void SetBlend(PRTCList* list, u32 source, u32 destination);
 void Depth(PRTCList* list, bool on);

@@ -55,8 +55,7 @@ void GridVisualization::Render(const PRTSpriteQuad*, PRTCList* list, PRTViewport
         return;
     PMatrix view, world;
     Animate(view, world);
-    viewport->SetViewMatrix(&view, true, false);
-    viewport->EmitView();
+    visdraw::View(viewport, view);
     list->LoadMat(world.m, 1);
     visdraw::Depth(list, false);
     visdraw::Lighting(list, false);
