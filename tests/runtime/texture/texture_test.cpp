@@ -252,7 +252,7 @@ TEST(Texture, FromGifSizesAndFailure)
     {
         u32 width, height, log2w, log2h;
     };
-    for (const Case& c : {Case{100, 60, 7, 6}, Case{64, 64, 6, 6}})
+    for (const Case& c : {Case{100, 60, 7, 6}, Case{64, 64, 6, 6}, Case{4096, 1, 12, 6}})
     {
         const std::vector<u8> pixels(c.width * c.height, 3);
         const std::vector<u8> gif =
@@ -266,6 +266,15 @@ TEST(Texture, FromGifSizesAndFailure)
         EXPECT_TRUE(t->HasPalette());
         EXPECT_EQ(t->m_pixels[0], 3);
         manager.Release(t->handle);
+    }
+    // A texture describes at most 4096 pixels a side: a wider or taller picture is refused
+    // rather than becoming a texture whose words do not cover its pixels.
+    for (const Case& c : {Case{4097, 1, 0, 0}, Case{1, 4097, 0, 0}})
+    {
+        const std::vector<u8> gif = datagen::EncodeGif(
+            c.width, c.height, std::vector<u8>(c.width * c.height, 3), std::vector<u8>(768, 0));
+        EXPECT_EQ(PRTTexture::FromGif(gif.data(), static_cast<u32>(gif.size())), nullptr)
+            << c.width << " x " << c.height;
     }
     const std::vector<u8> broken = {'G', 'I', 'F', '8', '9', 'a', 1, 0};
     EXPECT_EQ(PRTTexture::FromGif(broken.data(), static_cast<u32>(broken.size())), nullptr);

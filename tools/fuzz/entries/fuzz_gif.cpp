@@ -1,5 +1,5 @@
 // The GIF reader in both allocation forms, with and without the row flip, and a texture made
-// from the picture, its padded rows read to the end.
+// from the picture, its padded rows read to the end and its words covering the picture.
 #include "fuzzentries.h"
 #include "fuzzinput.h"
 
@@ -46,7 +46,12 @@ void FuzzGif(const std::uint8_t* data, std::size_t size)
 
     rttest::FakeTextureManager textures;
     if (PRTTexture* texture = PRTTexture::FromGif(bytes, length))
+    {
+        Check(texture->HasPalette() && (u64{1} << texture->GetLog2Width()) >= width &&
+                  (u64{1} << texture->GetLog2Height()) >= height,
+              "a GIF texture's words cover its picture");
         textures.Release(texture->handle);
+    }
 }
 
 } // namespace qxfuzz

@@ -138,6 +138,9 @@ void MakeFoundationSeeds()
          WithOptions({2}, datagen::EncodeGif(160, 100, pixels, palette, frozen)));
     Seed("gif", "small",
          WithOptions({3}, datagen::EncodeGif(40, 40, std::vector<u8>(1600, 7), palette)));
+    // Wider than a texture can describe.
+    Seed("gif", "wide",
+         WithOptions({0}, datagen::EncodeGif(4097, 2, std::vector<u8>(8194, 5), palette)));
 }
 
 } // namespace qxseeds

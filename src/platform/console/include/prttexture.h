@@ -44,7 +44,11 @@ public:
     // A new anonymous texture from the texture manager, created with the five arguments.
     static PRTTexture* CreateTexture(u32 format, u32 paletteFormat, u32 width, u32 height,
                                      bool allocate);
-    // A CLUT8 texture holding the picture of a GIF file in memory; null on failure.
+    // Whether a texture of this format and size fits the words of a texture (each side at
+    // most 4096 after rounding up to a power of two, pixel bytes within 24 bits).
+    static bool CanDescribe(u32 format, u32 width, u32 height);
+    // A CLUT8 texture holding the picture of a GIF file in memory; null on failure, and for a
+    // picture larger than a texture can describe.
     static PRTTexture* FromGif(const u8* gifData, u32 size);
 
     u32 GetFormat() const { return m_formatWord & 0xF; }

@@ -129,13 +129,13 @@ void PRTTexture::Create(u32 format, u32 paletteFormat, u32 width, u32 height, bo
     // powers takes the one above: the picture fits, and the byte counts match the words.
     const u32 log2w = Log2Above(width);
     const u32 log2h = Log2Above(height);
-    const bool describable = log2w <= MAX_LOG2_SIZE && log2h <= MAX_LOG2_SIZE;
+    const bool describable = CanDescribe(format, width, height);
     const u64 pixelBytes =
         describable ? static_cast<u64>(RTTextBitsPerPixel(format & 0xF)) << (log2w + log2h) >> 3
                     : 0;
     const u32 paletteBytes =
         RTTextBitsPerPixel(paletteFormat & 0xF) * PaletteEntries(format & 0xF) / 8;
-    if (!describable || pixelBytes > MAX_PIXEL_BYTES)
+    if (!describable)
     {
         // More than a texture file can describe: the texture stays empty.
         m_formatWord = format & 0xF;
@@ -283,6 +283,17 @@ void PRTTexture::SetPalette(u8* pixels, u8* palette, bool swizzle)
     m_palette = palette;
 }
 
+bool PRTTexture::CanDescribe(u32 format, u32 width, u32 height)
+{
+    const u32 log2w = Log2Above(width);
+    const u32 log2h = Log2Above(height);
+    if (log2w > MAX_LOG2_SIZE || log2h > MAX_LOG2_SIZE)
+        return false;
+    const u64 pixelBytes =
+        static_cast<u64>(RTTextBitsPerPixel(format & 0xF)) << (log2w + log2h) >> 3;
+    return pixelBytes <= MAX_PIXEL_BYTES;
+}
+
 PRTTexture* PRTTexture::CreateTexture(u32 format, u32 paletteFormat, u32 width, u32 height,
                                       bool allocate)
 {
@@ -299,6 +310,9 @@ PRTTexture* PRTTexture::FromGif(const u8* gifData, u32 size)
     u32 width = 0, height = 0, bits = 0;
     if (gifData == nullptr || g_textureManager == nullptr ||
         !PGifReader::Probe(gifData, size, &width, &height, &bits))
+        return nullptr;
+    // A picture whose padded size the texture's words cannot hold is refused before decoding.
+    if (!CanDescribe(RTTEXT_CLUT8, PGifReader::PaddedSize(width), PGifReader::PaddedSize(height)))
         return nullptr;
     auto* texture = dynamic_cast<PRTTexture*>(g_textureManager->Create());
     if (texture == nullptr)
