@@ -108,21 +108,31 @@ TEST_F(BrowserSettings, AFontIsLoadedOncePerFileNameInAnyCaseAndFailuresGiveSlot
     EXPECT_EQ(core.created, 3u) << "the absent file's font was made and discarded";
 }
 
-TEST_F(BrowserSettings, TheFontDirectoryServesRelativeNamesAndLeavesAbsolutePathsAlone)
+TEST_F(BrowserSettings, TheFontDirectoryIsPutInFrontOfEveryFontNameAsItStands)
 {
-    const std::string bold = CopyFont("bold.rtf");
     CopyFont("italic.rtf");
-    for (const std::string& directory : {files.dir.path(), files.dir.path() + "/"})
+    const std::string dir = files.dir.path();
+    struct Case
     {
-        SCOPED_TRACE(directory);
-        files.dir.Write("b.ini", "[PREFS]\nfontpath=" + directory +
-                                     "\n[FONT]\nbase=font.rtf\nbold=" + bold +
-                                     "\nitalic=italic.rtf\n");
+        std::string fontpath, name;
+        bool loads;
+    };
+    const Case cases[] = {
+        {dir + "/", "font.rtf", true},
+        {dir + "/it", "alic.rtf", true},
+        {"", dir + "/font.rtf", true},
+        // No separator is added, and an absolute name is prefixed too.
+        {dir, "font.rtf", false},
+        {dir + "/", dir + "/font.rtf", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fontpath + " + " + c.name);
+        files.dir.Write("b.ini",
+                        "[PREFS]\nfontpath=" + c.fontpath + "\n[FONT]\nbase=" + c.name + "\n");
         PRTBrowser browser(0, false);
         ASSERT_TRUE(browser.LoadSettings((files.dir / "b.ini").c_str()));
-        EXPECT_EQ(browser.FontCount(), 3);
-        const PRTFontSet& set = browser.FontSets()[0];
-        EXPECT_EQ((std::vector<u8>(set.slots, set.slots + 4)), (std::vector<u8>{0, 1, 2, 2}));
+        EXPECT_EQ(browser.FontCount() > 0, c.loads);
     }
 }
 

@@ -61,12 +61,8 @@ PString FileUrlPath(const PString& url)
 
 PString PRTBrowser::FontPath(const PString& path) const
 {
-    // An absolute path names its file already; a relative one lies in the font directory.
-    if (path.IsAbsolute() || m_fontDirectory.IsEmpty())
-        return path;
+    // The font directory is put in front of every name as it stands, without a separator.
     PString full = m_fontDirectory;
-    if (full.CharAt(full.Length() - 1) != '/')
-        full.Append("/");
     full.Append(path);
     return full;
 }

@@ -41,9 +41,6 @@ void PRTBrowserPage::Draw(PRTViewport* viewport, const PRTFontRect& rect, i32 ma
     else if (m_fontSlots && m_fontSets)
         LayOut(rect);
     g_textLayout.wrap.active = 0;
-    // The indent belongs to this page: text laid out after it starts where its caller says.
-    g_textLayout.indentOn = 0;
-    g_textLayout.indentX = 0;
 }
 
 void PRTBrowserPage::DrawBackground(const PRTFontRect& rect, i32 margin)
@@ -151,7 +148,10 @@ void PRTBrowserPage::LayOut(const PRTFontRect& rect)
     i32 penX = 0;
     i32 penY = -m_scroll;
     i32 lastAscent = 0;
-    // The page starts a line of its own, whatever text was laid out before it.
+    // The page starts a line of its own, whatever text was laid out before it. Carrying on the
+    // line left open (by the page's own last layout too) would put the first line's text over a
+    // picture instead of beside it and give that line the old line's step, so the page would
+    // move when it is laid out again after a scroll.
     g_textLayout.atLineStart = 1;
     g_textLayout.tallestStep = 0;
     const PRTFontSet& set = m_fontSets[0];
@@ -183,7 +183,9 @@ void PRTBrowserPage::LayOut(const PRTFontRect& rect)
         font->m_style.red = style.red;
         font->m_style.green = style.green;
         font->m_style.blue = style.blue;
-        // Taken at the run's own size, so a layout does not depend on the one before it.
+        // Taken at the run's own size: before the size is set it would be the size the font was
+        // left with, from an earlier run or the last layout, so a picture after this run would
+        // sit elsewhere on the first layout than after a scroll.
         lastAscent = font->GetAscent();
         g_textLayout.indentX = style.indent;
         g_textLayout.indentOn = 1;
