@@ -23,7 +23,8 @@ public:
     static constexpr const char* SETTINGS_PATH = "/qx/data/browser.ini";
     static constexpr u32 FONT_SLOTS = PRTBrowserPage::FONT_SLOTS;
     static constexpr u32 FONT_QUADS = 2048;
-    // The input manager's "Back" action: the exit button when the settings give none.
+    // The input manager's "Back" action: the exit button when the settings give none, so that
+    // a manual opened without browser.ini (every mask 0) can still be left.
     static constexpr u32 FALLBACK_EXIT_MASK = 0x10;
 
     enum State : u32
