@@ -1,13 +1,15 @@
 // The thread message queue and the translation of SDL events into window messages.
 //
 // SDL events are drained on every PeekMessageA/GetMessageA with SDL_PollEvent; the input layer
-// sees them earlier through its event watch, so nothing it needs is lost here.
+// sees them earlier through its event watch, so nothing it needs is lost here. An empty queue
+// is waited on without a time-out: in SDL's wait on the display connection, or on the queue
+// itself when no display driver can deliver events.
 #include "internal.h"
 
 #include <win32/mmsystem.h>
 
-#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -21,6 +23,8 @@ struct Queue
     std::deque<MSG> messages;
     bool quit = false;
     int quitCode = 0;
+    // A thread is in SDL's wait, which only an SDL event ends.
+    bool sdlWaiting = false;
 };
 
 Queue& Q()
@@ -31,14 +35,39 @@ Queue& Q()
 
 const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
+// The SDL event that ends SDL's wait when a message is posted; nothing translates it.
+Uint32 WakeEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void WakeSdlWait()
+{
+    SDL_Event e{};
+    e.type = WakeEventType();
+    if (e.type != static_cast<Uint32>(-1))
+        SDL_PushEvent(&e);
+}
+
+// Whoever posts wakes a waiting thread.
+void Notify(bool sdlWaiting)
+{
+    Q().posted.notify_all();
+    if (sdlWaiting)
+        WakeSdlWait();
+}
+
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG m{window, message, wParam, lParam, timeGetTime(), {0, 0}};
+    bool sdlWaiting = false;
     {
         std::lock_guard lock(Q().mutex);
         Q().messages.push_back(m);
+        sdlWaiting = Q().sdlWaiting;
     }
-    Q().posted.notify_all();
+    Notify(sdlWaiting);
 }
 
 // Mouse moves are merged as Windows does, so that a burst of motion is one message.
@@ -393,17 +422,60 @@ bool Take(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
     return false;
 }
 
+// Only a display driver delivers events from outside the program (the offscreen and dummy
+// drivers have none), and only such a driver lets SDL wait without polling.
+bool SdlCanWait()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// SDL polls, instead of waiting, while it has joysticks to update. Nothing reads them while the
+// thread waits, so their events are held off meanwhile; they are read again afterwards.
+class JoysticksHeldOff
+{
+public:
+    JoysticksHeldOff()
+        : m_held(SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0 &&
+                 SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE)
+    {
+        if (m_held)
+            SDL_JoystickEventState(SDL_IGNORE);
+    }
+    ~JoysticksHeldOff()
+    {
+        if (m_held)
+            SDL_JoystickEventState(SDL_ENABLE);
+    }
+    JoysticksHeldOff(const JoysticksHeldOff&) = delete;
+    JoysticksHeldOff& operator=(const JoysticksHeldOff&) = delete;
+
+private:
+    bool m_held;
+};
+
+// Blocks until a message is posted or, with a display, SDL has an event.
 void WaitForInput()
 {
-    if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
-    {
-        SDL_WaitEventTimeout(nullptr, 10);
-        return;
-    }
     Queue& q = Q();
     std::unique_lock lock(q.mutex);
-    q.posted.wait_for(lock, std::chrono::milliseconds(10),
-                      [&] { return !q.messages.empty() || q.quit; });
+    if (!q.messages.empty() || q.quit)
+        return;
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SdlCanWait())
+    {
+        q.sdlWaiting = true;
+        lock.unlock();
+        {
+            JoysticksHeldOff held;
+            SDL_WaitEvent(nullptr);
+        }
+        lock.lock();
+        q.sdlWaiting = false;
+        return;
+    }
+    q.posted.wait(lock, [&] { return !q.messages.empty() || q.quit; });
 }
 
 } // namespace
@@ -481,10 +553,12 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(int exitCode)
 {
+    bool sdlWaiting = false;
     {
         std::lock_guard lock(Q().mutex);
         Q().quit = true;
         Q().quitCode = exitCode;
+        sdlWaiting = Q().sdlWaiting;
     }
-    Q().posted.notify_all();
+    Notify(sdlWaiting);
 }
