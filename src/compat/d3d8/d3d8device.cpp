@@ -4,6 +4,7 @@
 // clockwise front faces, and its default states.
 #include <d3d8/d3d8gl.h>
 #include <d3d8/d3d8gldevice.h>
+#include <win32/sdlwindow.h>
 
 #include <algorithm>
 
@@ -518,6 +519,13 @@ IDirect3D8* Direct3DCreate8(UINT)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
+        return nullptr;
+    }
+    // Without a display SDL falls back to a driver that shows nothing; unless that driver was
+    // asked for, Direct3D is not available.
+    if (compat::VideoFellBackToHeadless())
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return new compat::d3d8::GlDirect3D();

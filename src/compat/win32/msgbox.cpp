@@ -4,23 +4,16 @@
 #include <win32/sdlwindow.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
-
-bool IsHeadlessDriver(const char* name)
-{
-    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
-                    std::strcmp(name, "evdev") == 0);
-}
 
 // A display exists unless SDL runs (or is asked to run) on a driver without one.
 bool DisplayAvailable()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
-    return !IsHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+        return !compat::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+    return !compat::IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER));
 }
 
 struct Buttons

@@ -9,6 +9,13 @@ struct SDL_Window;
 namespace compat
 {
 
+// SDL's video drivers that run without a display: offscreen, dummy, evdev.
+bool IsHeadlessVideoDriver(const char* name);
+
+// True while SDL's video runs on a driver without a display that SDL_VIDEODRIVER did not ask
+// for: SDL fell back to it because no display could be reached.
+bool VideoFellBackToHeadless();
+
 // The SDL window (created with SDL_WINDOW_OPENGL) of a live window handle, else null.
 SDL_Window* SdlWindowOf(HWND window);
 

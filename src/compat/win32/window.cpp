@@ -87,6 +87,33 @@ bool InitVideo()
 namespace compat
 {
 
+bool IsHeadlessVideoDriver(const char* name)
+{
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                    std::strcmp(name, "evdev") == 0);
+}
+
+bool VideoFellBackToHeadless()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsHeadlessVideoDriver(driver))
+        return false;
+    // SDL_VIDEODRIVER may name several drivers, separated by commas.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const size_t length = std::strlen(driver);
+    for (const char* p = asked; p && *p;)
+    {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && strncasecmp(p, driver, n) == 0)
+            return false;
+        p = end ? end + 1 : nullptr;
+    }
+    return true;
+}
+
 SDL_Window* SdlWindowOf(HWND window)
 {
     std::lock_guard lock(Reg().mutex);

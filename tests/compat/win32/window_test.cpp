@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -304,6 +305,28 @@ TEST_F(WindowTest, GetMessageWaitsForAMessageFromAnotherThread)
     EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), TRUE);
     EXPECT_EQ(m.message, WM_USER + 7);
     poster.join();
+}
+
+TEST_F(WindowTest, HeadlessDriverIsAFallbackUnlessSdlVideoDriverNamesIt)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "offscreen")
+        GTEST_SKIP() << "runs on the offscreen driver";
+    struct Case
+    {
+        const char* asked;
+        bool fellBack;
+    } cases[] = {
+        {"offscreen", false},  {"Offscreen", false}, {"x11,offscreen", false}, {"x11", true},
+        {"wayland,x11", true}, {"", true},           {"offscreenx", true},
+    };
+    for (const Case& c : cases)
+    {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, c.asked, SDL_HINT_OVERRIDE);
+        EXPECT_EQ(compat::VideoFellBackToHeadless(), c.fellBack) << c.asked;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_FALSE(compat::VideoFellBackToHeadless()) << "the tests ask for offscreen";
 }
 
 TEST_F(WindowTest, DestroyedWindowLosesItsQueuedMessages)

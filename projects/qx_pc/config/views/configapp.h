@@ -12,6 +12,9 @@ class CConfigApp final : public wxApp
 public:
     CConfigApp();
 
+    // Starts wxWidgets. Where it cannot start (no display), the start-up checks still run and
+    // their messages go to standard error, and the program ends.
+    bool Initialize(int& count, wxChar** arguments) override;
     bool OnInit() override { return true; }
     // Runs the program without a main loop of its own and ends it.
     int OnRun() override;
