@@ -285,6 +285,34 @@ TEST_F(Script, ModificationRecordsAndVariables)
     EXPECT_EQ(set.modifications[0].targetKind, RTSHADER_TARGET_VECTOR);
 }
 
+// A modification line that fails part-way leaves no record, generation or variable behind:
+// the next line is laid out as if it had never been read, and the update keeps the target.
+TEST_F(Script, FailedModificationLinesLeaveNothing)
+{
+    const char* const failing[] = {
+        "set(vector0, umatrix(1))",                // too many outputs, after the record
+        "set(vector0, 1, cosine(2))",              // unknown function after a constant
+        "set(vector0, 1, 2, sine)",                // call without arguments
+        "add(vector0, sine(1, 2, 3, umatrix(4)))", // nested call fails after its caller's run
+    };
+    for (const char* line : failing)
+    {
+        PRTShaderStage& stage =
+            Stage(std::string("set(vector0, 7, 7, 7, 7)\n") + line + "\nset(vector1, 1, 2, 3, 4)");
+        EXPECT_EQ(log.Messages().size(), 1u) << line;
+        ASSERT_EQ(stage.modificationCount, 2) << line;
+        EXPECT_EQ(stage.generationCount, 0) << line;
+        EXPECT_EQ(stage.modifications[1].targetIndex, 1) << line;
+        EXPECT_EQ(stage.modifications[1].firstInput, 5) << line;
+        EXPECT_EQ(stage.variablesUsed, 9) << line;
+        for (int v = 9; v < 64; ++v)
+            EXPECT_EQ(stage.variables[v], 0.0f) << line << " variable " << v;
+        shaders[0]->UpdateStage(0);
+        EXPECT_EQ(stage.vectors[0][0], 7.0f) << line;
+        EXPECT_EQ(stage.vectors[1][3], 4.0f) << line;
+    }
+}
+
 TEST_F(Script, StageLimits)
 {
     std::string lines;

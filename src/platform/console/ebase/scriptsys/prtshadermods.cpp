@@ -37,7 +37,29 @@ class Modification
 public:
     Modification(PRTShaderStage& stage, PRTShaderLog& log) : m_stage(stage), m_log(log) {}
 
+    // A line that fails leaves the stage as it found it: a kept record would apply its
+    // unfilled inputs (zeros) to the target on every update.
     bool Parse(char* line)
+    {
+        const u8 modifications = m_stage.modificationCount;
+        const u8 generations = m_stage.generationCount;
+        const u8 variables = m_stage.variablesUsed;
+        if (ParseLine(line))
+            return true;
+        for (u32 i = modifications; i < m_stage.modificationCount; ++i)
+            m_stage.modifications[i] = {};
+        for (u32 i = generations; i < m_stage.generationCount; ++i)
+            m_stage.generations[i] = {};
+        for (u32 i = variables; i < m_stage.variablesUsed; ++i)
+            m_stage.variables[i] = 0.0f;
+        m_stage.modificationCount = modifications;
+        m_stage.generationCount = generations;
+        m_stage.variablesUsed = variables;
+        return false;
+    }
+
+private:
+    bool ParseLine(char* line)
     {
         Item items[kMaxTokens];
         const u32 count = SplitItems(line, items);
@@ -80,7 +102,6 @@ public:
         return Fill(args + 1, argCount - 1, first, inputs);
     }
 
-private:
     // A run of n fresh variables.
     bool Reserve(u32 n, u32& first)
     {
