@@ -124,18 +124,23 @@ TEST_F(StaticEntities, ModelsAreReleasedOnceEach)
     EXPECT_EQ(models.Live(), 0u);
 }
 
+// SHADERTABLE always names a shader set {count, shaders}, which is how the executor reads it:
+// the override when one is set on an unskinned model, else the entity's active set.
 TEST_F(StaticEntities, RenderRecordsTableMatrixAndDraw)
 {
-    int overrideTable = 0;
+    PRTShader* overrideShaders[1] = {};
+    const PRTShaderSet overrideTable{1, overrideShaders};
     const struct
     {
         const char* what;
         const char* model;
         bool withOverride;
+        u32 count; // shaders in the recorded set
     } cases[] = {
-        {"unskinned", "/qx/models/desk.rtm", false},
-        {"unskinned with override", "/qx/models/desk.rtm", true},
-        {"skinned ignores the override", "/qx/models/tv.rtm", true},
+        {"unskinned", "/qx/models/desk.rtm", false, 0},
+        {"unskinned with override", "/qx/models/desk.rtm", true, 1},
+        {"skinned ignores the override", "/qx/models/tv.rtm", true, 3},
+        {"skinned", "/qx/models/tv.rtm", false, 3},
     };
     for (const auto& c : cases)
     {
@@ -149,16 +154,11 @@ TEST_F(StaticEntities, RenderRecordsTableMatrixAndDraw)
         const std::vector<Op> ops = Recorded();
         ASSERT_EQ(ops.size(), 3u) << c.what;
         EXPECT_EQ(ops[0].opcode, static_cast<u32>(RTCL_OP_SHADERTABLE)) << c.what;
-        const void* table = reinterpret_cast<const void*>(ops[0].args[0]);
-        if (e.GetModel()->IsSkinned())
-        {
-            EXPECT_EQ(table, &e.GetActiveShaderSet()) << c.what;
-            EXPECT_EQ(static_cast<const PRTShaderSet*>(table)->count, 3u);
-        }
-        else if (c.withOverride)
-            EXPECT_EQ(table, &overrideTable) << c.what;
-        else
-            EXPECT_EQ(table, &e.GetModel()->m_elements) << c.what;
+        const auto* table = reinterpret_cast<const PRTShaderSet*>(ops[0].args[0]);
+        const bool overridden = c.withOverride && !e.GetModel()->IsSkinned();
+        EXPECT_EQ(table, overridden ? &overrideTable : &e.GetActiveShaderSet()) << c.what;
+        EXPECT_NE(static_cast<const void*>(table), &e.GetModel()->m_elements) << c.what;
+        EXPECT_EQ(table->count, c.count) << c.what;
         ExpectMatrixRecord(ops[1], e);
         ExpectMark(ops[2], enttest::DRAW_MARK);
     }

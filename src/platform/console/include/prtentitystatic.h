@@ -22,7 +22,8 @@ public:
 
     // The physics reset; visible and drawn.
     void Reset() override;
-    // SHADERTABLE, the matrix as LOADMAT kind 1, then the model's draw; nothing without a model.
+    // SHADERTABLE of a shader set, the matrix as LOADMAT kind 1, then the model's draw;
+    // nothing without a model.
     void Render(PRTViewport* viewport) override;
     // Skinned models only: the lit, shadow or plain draw that the pass record's kind names.
     void RenderPass(PRTViewport* viewport, const u8* pass) override;

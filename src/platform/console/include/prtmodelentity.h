@@ -29,8 +29,8 @@ public:
     virtual void UseModelShaders();
     // The model's shader names from another shader file.
     virtual void SetShaderSet(const char* file);
-    // The table the static entity records in place of the model's for unskinned models.
-    virtual void SetShaderTable(const void* table) { m_shaderTableOverride = table; }
+    // The shader set the static entity records in place of its own for unskinned models.
+    virtual void SetShaderTable(const PRTShaderSet* table) { m_shaderTableOverride = table; }
     // The model's element table; null without a model.
     virtual const void* GetModelShaderTable() const;
 
@@ -46,7 +46,7 @@ protected:
 
     u32 m_modelHandle = 0;
     PRTModel* m_model = nullptr;
-    const void* m_shaderTableOverride = nullptr;
+    const PRTShaderSet* m_shaderTableOverride = nullptr;
     PRTShaderSet m_shaderSet;
     PRTShaderSet m_activeShaderSet;
 };

@@ -29,12 +29,12 @@ void entityStatic::Render(PRTViewport* viewport)
     if (m_model == nullptr || viewport == nullptr)
         return;
     PRTCList* list = viewport->GetCurrentList();
-    if (m_model->IsSkinned())
-        list->ShaderTable(&m_activeShaderSet);
-    else if (m_shaderTableOverride != nullptr)
+    // The executor reads the table as a shader set; the model's element array is none, so an
+    // unskinned model without override records its entity's own set.
+    if (!m_model->IsSkinned() && m_shaderTableOverride != nullptr)
         list->ShaderTable(m_shaderTableOverride);
     else
-        list->ShaderTable(GetModelShaderTable());
+        list->ShaderTable(&m_activeShaderSet);
     list->LoadMat(m_matrix.m, LOADMAT_WORLD);
     m_model->Draw(list);
 }
