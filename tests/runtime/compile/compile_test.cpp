@@ -188,6 +188,53 @@ TEST_F(CompileTest, LoadRelocatesAtEveryAddress)
     EXPECT_EQ(FileBytes("again.bin"), file);
 }
 
+// Whatever a record's count word holds (a fan's vertex count less one, an indexed strip's
+// index count less two), the stored block carries every vertex and index that was recorded,
+// and loads back with all of them.
+TEST_F(CompileTest, EveryRecordedVertexAndIndexIsStored)
+{
+    u8 vertices[6 * 32];
+    for (u32 i = 0; i < sizeof(vertices); ++i)
+        vertices[i] = static_cast<u8>(i + 1);
+    const u16 indices[6] = {0, 1, 2, 3, 4, 5};
+    using L = PRTCList&;
+    const struct
+    {
+        const char* what;
+        void (*record)(L, const u8*, const u16*);
+        u32 bytes; // data bytes the record refers to
+    } cases[] = {
+        {"fan", [](L l, const u8* v, const u16*) { l.TriFan(v, RTVERTEX_STATIC, 5, 0); }, 160},
+        {"strip", [](L l, const u8* v, const u16*) { l.TriStrip(v, RTVERTEX_STATIC, 4, 0); }, 128},
+        {"list", [](L l, const u8* v, const u16*) { l.TriList(v, RTVERTEX_STATIC, 6, 0); }, 192},
+        {"vertex list", [](L l, const u8* v, const u16*) { l.VertexList(v, RTVERTEX_STATIC, 3); },
+         96},
+        {"indexed strip", [](L l, const u8*, const u16* i) { l.TriStripInd(i, 5); }, 10},
+        {"indexed list", [](L l, const u8*, const u16* i) { l.TriListInd(i, 2); }, 12},
+    };
+    for (const auto& c : cases)
+    {
+        PRTCListCompiled list;
+        c.record(list, vertices, indices);
+        const bool indexed = RTCLArg(list.GetFirstOp(), 0) >= RTCL_OP_TRILIST_IND;
+        const u8* recorded = indexed ? reinterpret_cast<const u8*>(indices) : vertices;
+        ASSERT_TRUE(list.Compile(RTCL_FIXUP_COPY, 4)) << c.what;
+        const std::vector<u8> block = Stored(list);
+        const u32 dataAt = Get32(&block[8]);
+        ASSERT_EQ(block.size(), dataAt + c.bytes) << c.what;
+        EXPECT_EQ(std::memcmp(&block[dataAt], recorded, c.bytes), 0) << c.what;
+
+        ASSERT_TRUE(SaveTo(list, Path("data.bin"))) << c.what;
+        PRTCListCompiled loaded;
+        ASSERT_TRUE(LoadFrom(loaded, Path("data.bin"))) << c.what;
+        const RTCLWord* record = loaded.GetFirstOp();
+        ASSERT_NE(record, nullptr) << c.what;
+        EXPECT_EQ(RTCLArg(record, indexed ? 3 : 4), RTCLArg(list.GetFirstOp(), indexed ? 3 : 4))
+            << c.what << ": the count word is kept";
+        EXPECT_EQ(std::memcmp(RTCLPtr<const u8>(record, 2), recorded, c.bytes), 0) << c.what;
+    }
+}
+
 TEST_F(CompileTest, InlineTextureWithPixelsAndCopy)
 {
     u8 pixels[16];

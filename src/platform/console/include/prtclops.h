@@ -175,6 +175,24 @@ enum RTCLFixup : u32
     RTCL_FIXUP_INDEX_DATA
 };
 
+// How many vertices or indices the data of a vertex- or index-data record holds, from the
+// record's count word: a fan records its vertex count less one, an indexed strip its index
+// count less two (their primitive counts), an indexed list its triangles.
+inline u64 RTCLDataCount(u32 opcode, u32 countWord)
+{
+    switch (opcode)
+    {
+    case RTCL_OP_TRIFAN:
+        return static_cast<u32>(countWord + 1);
+    case RTCL_OP_TRISTRIP_IND:
+        return static_cast<u32>(countWord + 2);
+    case RTCL_OP_TRILIST_IND:
+        return 3ull * countWord;
+    default:
+        return countWord;
+    }
+}
+
 // What the platform layer hands to every handler; a handler may move `current`.
 struct RTCLExecContext
 {

@@ -59,7 +59,8 @@ int LoadMatInd(RTCLWord* r, PRTCList* target)
 template <u32 Op> int VertexData(RTCLWord* r, PRTCList* target)
 {
     const u32 format = RTCLArg(r, 3);
-    const u32 count = RTCLArg(r, 4);
+    // Every vertex the stored data holds; the recorders below write the count word back.
+    const u32 count = static_cast<u32>(RTCLDataCount(Op, RTCLArg(r, 4)));
     const u32 slot = g_bufferPool != nullptr
                          ? g_bufferPool->CreateVertexBuffer(count, format, RTCLPtr<void>(r, 2))
                          : 0;
@@ -98,8 +99,8 @@ int Shader(RTCLWord* r, PRTCList* target)
 template <u32 Op> int IndexData(RTCLWord* r, PRTCList* target)
 {
     const u32 n = RTCLArg(r, 3);
-    // A stored strip carries n indices (what the stored list's check allows): read no more.
-    const u64 indices = Op == RTCL_OP_TRILIST_IND ? 3ull * n : n;
+    // Every index the stored data holds (what the stored list's check allows): read no more.
+    const u64 indices = RTCLDataCount(Op, n);
     const u32 slot =
         g_bufferPool != nullptr && indices <= 0xFFFFFFFFull
             ? g_bufferPool->CreateIndexBuffer(static_cast<u32>(indices), RTCLPtr<void>(r, 2))
@@ -108,7 +109,7 @@ template <u32 Op> int IndexData(RTCLWord* r, PRTCList* target)
     if (Op == RTCL_OP_TRILIST_IND)
         target->TriListInd(slot, n);
     else
-        target->TriStripInd(slot, n);
+        target->TriStripInd(slot, static_cast<u32>(indices));
     return 1;
 }
 

@@ -81,7 +81,7 @@ bool CompileRecord(const RTCLWord* record, u32 flags, u32 alignment, std::vector
         const u32 format = RTCLArg(record, 3);
         if (format >= RTVERTEX_COUNT)
             return false;
-        const u64 length = static_cast<u64>(RTCLArg(record, 4)) * RTVertexStride(format);
+        const u64 length = RTCLDataCount(opcode, RTCLArg(record, 4)) * RTVertexStride(format);
         if (data == nullptr && length != 0)
             return false;
         PadForData(out, alignment);
@@ -91,9 +91,7 @@ bool CompileRecord(const RTCLWord* record, u32 flags, u32 alignment, std::vector
     }
     case RTCL_FIXUP_INDEX_DATA:
     {
-        u64 count = RTCLArg(record, 3);
-        if (opcode == RTCL_OP_TRILIST_IND)
-            count *= 3;
+        const u64 count = RTCLDataCount(opcode, RTCLArg(record, 3));
         if (data == nullptr && count != 0)
             return false;
         PadForData(out, alignment);

@@ -716,15 +716,12 @@ bool StoredData(const u8* block, u32 offset, RTCLFixup fixup, u32 opcode, DataSp
         const u32 format = StoredWord(block, offset, 3);
         if (format >= RTVERTEX_COUNT)
             return false;
-        span = {2, static_cast<u64>(StoredWord(block, offset, 4)) * RTVertexStride(format)};
+        span = {2, RTCLDataCount(opcode, StoredWord(block, offset, 4)) * RTVertexStride(format)};
         return true;
     }
     case RTCL_FIXUP_INDEX_DATA:
     {
-        u64 count = StoredWord(block, offset, 3);
-        if (opcode == RTCL_OP_TRILIST_IND)
-            count *= 3;
-        span = {2, count * 2};
+        span = {2, RTCLDataCount(opcode, StoredWord(block, offset, 3)) * 2};
         return true;
     }
     default:
