@@ -262,7 +262,7 @@ std::vector<RecorderCase> Cases()
          RTCL_OP_SPRITELIST,
          6,
          {P1, 14, 3, 0x7F},
-         0},
+         60},
         {"AlphaBlend",
          [](L l) { l.AlphaBlend(5, 6, 0, 0, 0, 0); },
          RTCL_OP_ALPHA_BLEND,

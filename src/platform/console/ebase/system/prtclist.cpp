@@ -555,6 +555,7 @@ void PRTCList::SpriteList(const void* quads, u32 format, u32 count, u8 flag)
     r[3] = format;
     r[4] = count;
     r[5] = flag;
+    m_byteTotal += count * RTVertexStride(format);
     m_lastVertexData = quads;
 }
 
