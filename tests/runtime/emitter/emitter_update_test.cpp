@@ -111,42 +111,39 @@ TEST_F(EmitterRun, IntervalSpawnsABatchEachPeriod)
     }
 }
 
-TEST_F(EmitterRun, BurstFillsThePoolOnceAndFinishes)
+// A burst fills the pool on its first step and marks the entity finished on the step after
+// its last particle died; meanwhile dead particles come back only at the rate, and after
+// the finishing step the burst fires again.
+TEST_F(EmitterRun, BurstFillsThePoolFinishesAndFiresAgain)
 {
-    const struct
     {
-        f32 lifeVariation;
-        i32 rate;
-    } rows[] = {{0.0f, 0}, {2.0f, 100}}; // the second: lives of 1 to 3 s, and a rate
-    for (const auto& row : rows)
-    {
-        Make(50, row.rate, 1.0f, row.lifeVariation, [](Emitter& e) { e.SetBurst(true); });
+        Make(50, 0, 1.0f, 0.0f, [](Emitter& e) { e.SetBurst(true); });
         Step(0.5f);
         ASSERT_EQ(emitter->GetLiveCount(), 50);
-        std::vector<f32> before(50);
-        int steps = 1;
-        while ((emitter->GetState() & EMITTER_STATE_FINISHED) == 0 && steps < 20)
-        {
-            for (i32 i = 0; i < 50; ++i)
-                before[i] = P(i).life;
-            const i32 live = emitter->GetLiveCount();
-            Step(0.5f);
-            ++steps;
-            EXPECT_LE(emitter->GetLiveCount(), live) << "step " << steps;
-            for (i32 i = 0; i < 50; ++i)
-                EXPECT_LE(P(i).life, before[i]) << "particle " << i << " respawned, step " << steps;
-        }
-        // Lives below 3 s are over by step 7; the step after the last death finishes.
-        EXPECT_NE(emitter->GetState() & EMITTER_STATE_FINISHED, 0u);
-        EXPECT_EQ(emitter->GetEmitterFlags() & (EMITTER_BURST_STARTED | EMITTER_EMITTING), 0u);
-        if (row.lifeVariation == 0.0f)
-            EXPECT_EQ(steps, 4) << "spawn, move, all die, finish";
-        else
-            EXPECT_LE(steps, 8);
-        for (int i = 0; i < 3; ++i)
-            Step(0.5f);
-        EXPECT_EQ(emitter->GetLiveCount(), 0) << "a finished burst spawns nothing more";
+        Step(0.5f); // the particles age to 0.5 s
+        EXPECT_EQ(emitter->GetLiveCount(), 50);
+        Step(0.5f); // all die
+        EXPECT_EQ(emitter->GetLiveCount(), 0);
+        EXPECT_EQ(emitter->GetState() & EMITTER_STATE_FINISHED, 0u);
+        Step(0.5f);
+        EXPECT_NE(emitter->GetState() & EMITTER_STATE_FINISHED, 0u) << "spawn, move, die, finish";
+        EXPECT_EQ(emitter->GetEmitterFlags() & EMITTER_BURST_STARTED, 0u);
+        EXPECT_NE(emitter->GetEmitterFlags() & EMITTER_EMITTING, 0u);
         EXPECT_EQ(P(0).life, 0.0f);
+        Step(0.5f);
+        EXPECT_EQ(emitter->GetLiveCount(), 50) << "the burst fires again";
+        EXPECT_NE(emitter->GetEmitterFlags() & EMITTER_BURST_STARTED, 0u);
+    }
+    {
+        // While the burst runs, the rate (4 a second, 2 a step) brings back a dead particle.
+        Make(8, 4, 10.0f, 0.0f, [](Emitter& e) { e.SetBurst(true); });
+        Step(0.5f);
+        ASSERT_EQ(emitter->GetLiveCount(), 8);
+        emitter->GetParticles()[3].life = 0.0f;
+        Step(0.5f);
+        EXPECT_EQ(emitter->GetLiveCount(), 8);
+        EXPECT_FLOAT_EQ(P(3).life, 10.0f) << "respawned by the rate";
+        EXPECT_FLOAT_EQ(P(4).life, 9.5f);
     }
 }
 

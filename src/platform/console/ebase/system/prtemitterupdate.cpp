@@ -109,20 +109,19 @@ bool entityEmitterStandard::SpawnCount(f32 dt, u32 now, i32& count)
         }
     }
 
-    // A burst is one shot: its whole pool on the first step, then nothing until every particle
-    // has died, when the emitter is finished and stops emitting (Reset starts it again).
+    // A burst fills its whole pool at once; the rate keeps its count while the burst runs.
+    // The step after its last particle died marks the entity finished, and the burst may
+    // then fire again.
     if ((m_emitterFlags & EMITTER_BURST_STARTED) != 0)
     {
         if (m_liveCount == 0)
         {
-            m_emitterFlags &= ~(EMITTER_BURST_STARTED | EMITTER_EMITTING);
+            m_emitterFlags &= ~EMITTER_BURST_STARTED;
             m_state |= EMITTER_STATE_FINISHED;
             return false;
         }
-        count = 0;
     }
-    else if ((m_emitterFlags & (EMITTER_BURST | EMITTER_EMITTING)) ==
-             (EMITTER_BURST | EMITTER_EMITTING))
+    else if ((m_emitterFlags & EMITTER_BURST) != 0)
     {
         count = m_poolSize;
         m_emitterFlags |= EMITTER_BURST_STARTED;
