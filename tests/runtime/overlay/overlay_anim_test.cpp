@@ -124,6 +124,35 @@ TEST_F(OverlayAnim, CurveValuesHermiteAndMaskedColour)
     EXPECT_EQ(O().quad.colour[3], 50);
 }
 
+// blendalpha holds the colour's first three components while a curve runs; at its end the
+// linear curve sets all four to the target, the Hermite curve only the alpha.
+TEST_F(OverlayAnim, MaskedColourAtTheEndOfItsCurve)
+{
+    const struct
+    {
+        const char* curve;
+        f32 red, blue; // the first and third components once the curve is over
+    } cases[] = {{"linear", 90.0f, 90.0f}, {"hermite", 10.0f, 30.0f}};
+    for (const auto& c : cases)
+    {
+        PRTOverlayMgr fresh;
+        fresh.Init(4, 4);
+        fresh.Parse((std::string("overlay o\n{\ncolor 10 20 30 0\n}\noverlayanim o go\n{\n") +
+                     "colorblend " + c.curve + " 0.25 0 0\nblendalpha\n" +
+                     "colorfinal 90 90 90 200\n}\n")
+                        .c_str());
+        ASSERT_EQ(fresh.StartAnim("o", "go"), 0) << c.curve;
+        fresh.Update(0.125f);
+        EXPECT_EQ(fresh.Find("o")->colour[0], 10.0f) << c.curve << " while running";
+        fresh.Update(0.125f);
+        fresh.Update(0.125f); // t = 1: over
+        EXPECT_FALSE(fresh.IsAnimating(0)) << c.curve;
+        EXPECT_EQ(fresh.Find("o")->colour[0], c.red) << c.curve;
+        EXPECT_EQ(fresh.Find("o")->colour[2], c.blue) << c.curve;
+        EXPECT_EQ(fresh.Find("o")->colour[3], 200.0f) << c.curve;
+    }
+}
+
 TEST_F(OverlayAnim, ColourFadesPastTheByteRangeAreHeldAtItsEnds)
 {
     // Tangent 6 overshoots: h(0.5) = 0.125 x 6 + 0.5 = 1.25, 250 x 1.25 = 312.5.

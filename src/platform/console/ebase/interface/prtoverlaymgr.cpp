@@ -143,9 +143,12 @@ bool StepChannel(u32 flags, const Channel& c, const PRTOverlayKeys* keys, f32* v
         const f32 duration = keys->k[0];
         const f32 t = duration > 0.0f ? elapsed / duration : 1.0f;
         const bool done = !(t < 1.0f);
-        const f32 h = (flags & c.hermite) ? HermiteBlend(t, keys->k[1], keys->k[2]) : t;
+        const bool hermite = (flags & c.hermite) != 0;
+        const f32 h = hermite ? HermiteBlend(t, keys->k[1], keys->k[2]) : t;
+        // The linear curve's end sets every component, masked or not.
+        const u32 touched = done && !hermite ? ~0u : mask;
         for (u32 i = 0; i < n; ++i)
-            if (mask & (1u << i))
+            if (touched & (1u << i))
                 value[i] = done ? target[i] : start[i] + (target[i] - start[i]) * h;
         return done;
     }
