@@ -440,6 +440,8 @@ void PRTModel::SaveSkinned(PFile* stream)
     if (stream == nullptr)
         return;
     PRTStreamWriter out(stream);
+    // The primitive type goes back as the file gave it: writing the draw type it was read as
+    // (4) would make a triangle list load again as a strip (anything but 38 is one).
     const u32 words[12] = {m_filePrimitiveType, m_vertexFormatA,   m_indexCountA,
                            m_vertexCountA,      m_groupCount,      m_secondCount,
                            m_thirdCount,        m_indexCountB,     m_vertexCountB,
