@@ -118,8 +118,8 @@ TEST(ViewList, RewindStartsAfresh)
     EXPECT_EQ(list.GetOpCount(), 1u);
     EXPECT_EQ(list.GetByteSize(), 20u);
     EXPECT_EQ(list.GetFirstOp(), firstAddress); // same frame memory again
-    EXPECT_EQ(list.GetMatrix(1)[0], 1.0f);
-    EXPECT_EQ(list.GetMatrix(5)[15], 1.0f);
+    EXPECT_EQ(list.GetMatrix(1).m[0], 1.0f);
+    EXPECT_EQ(list.GetMatrix(5).m[15], 1.0f);
     list.Release();
     EXPECT_EQ(list.GetFirstOp(), nullptr);
     EXPECT_EQ(static_cast<PFendMemory*>(list.GetMemory())->PageCount(), 0u);

@@ -125,15 +125,15 @@ TEST(Viewport, ViewMatrixBothListsOrCurrentWithRecord)
     m.m[12] = 5.0f;
 
     viewport.SetViewMatrix(&m, true, false);
-    EXPECT_EQ(viewport.GetList(0)->GetMatrix(0)[12], 5.0f);
-    EXPECT_EQ(viewport.GetList(1)->GetMatrix(0)[12], 5.0f);
+    EXPECT_EQ(viewport.GetList(0)->GetMatrix(0).m[12], 5.0f);
+    EXPECT_EQ(viewport.GetList(1)->GetMatrix(0).m[12], 5.0f);
     EXPECT_EQ(viewport.GetList(0)->GetOpCount(), 0u);
     EXPECT_EQ(viewport.GetList(1)->GetOpCount(), 0u);
 
     m.m[12] = 9.0f;
     viewport.SetViewMatrix(&m, false, true);
-    EXPECT_EQ(viewport.GetList(0)->GetMatrix(0)[12], 9.0f);
-    EXPECT_EQ(viewport.GetList(1)->GetMatrix(0)[12], 5.0f);
+    EXPECT_EQ(viewport.GetList(0)->GetMatrix(0).m[12], 9.0f);
+    EXPECT_EQ(viewport.GetList(1)->GetMatrix(0).m[12], 5.0f);
     PRTViewCList* list = viewport.GetList(0);
     ASSERT_EQ(list->GetOpCount(), 1u);
     const RTCLWord* record = list->GetFirstOp();

@@ -2,6 +2,7 @@
 // the stored (compiled) form that model files carry, and the per-viewport frame lists.
 #pragma once
 
+#include "pmatrix.h"
 #include "prtclops.h"
 #include "ptypes.h"
 
@@ -228,11 +229,12 @@ public:
     // Gives every page back and forgets the records.
     virtual void Release();
 
-    f32* GetMatrix(u32 index) { return m_matrices[index]; }
-    const f32* GetMatrix(u32 index) const { return m_matrices[index]; }
+    // Identity until set.
+    PMatrix& GetMatrix(u32 index) { return m_matrices[index]; }
+    const PMatrix& GetMatrix(u32 index) const { return m_matrices[index]; }
 
 private:
     u32 m_word0 = 0;
-    alignas(16) f32 m_matrices[6][16];
+    alignas(16) PMatrix m_matrices[6];
     u32 m_words[2] = {0, 0};
 };

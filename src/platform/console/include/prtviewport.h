@@ -59,7 +59,7 @@ public:
     u32 GetClearFlags() const { return m_clearFlags; }
     const PString& GetTitle() const { return m_title; }
     const u8* GetClearColor() const { return m_clearColor; }
-    const f32* GetMatrix() const { return m_matrix; }
+    const f32* GetMatrix() const { return m_matrix.m; }
     PRTViewCList* GetList(u32 index) { return &m_lists[index & 1]; }
 
 protected:
@@ -74,6 +74,6 @@ protected:
     u32 m_clearFlags = 0;
     PString m_title;
     u8 m_clearColor[4] = {128, 128, 128, 255};
-    alignas(16) f32 m_matrix[16];
+    alignas(16) PMatrix m_matrix;
     PRTViewCList m_lists[2];
 };

@@ -895,20 +895,7 @@ bool PRTCList::CopyTo(PRTCList& other) const
 // ---------------------------------------------------------------------------------------------
 // Frame lists
 
-namespace
-{
-void SetIdentity(f32* m)
-{
-    for (u32 i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-}
-} // namespace
-
-PRTViewCList::PRTViewCList() : PRTCList(RTCL_MEMORY_FRAME)
-{
-    for (auto& matrix : m_matrices)
-        SetIdentity(matrix);
-}
+PRTViewCList::PRTViewCList() : PRTCList(RTCL_MEMORY_FRAME) {}
 
 PRTViewCList::~PRTViewCList()
 {
