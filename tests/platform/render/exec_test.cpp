@@ -389,8 +389,12 @@ TEST_F(Executors, OperationsWithoutHandlerAreNotCalled)
     EXPECT_TRUE(dev->Has("VS 338")); // 0x152
 }
 
-TEST_F(Executors, ImmediateQueueIsDrawnAndEmptied)
+TEST_F(Executors, ImmediateQueueIsDrawnInItsOwnFormatAndEmptied)
 {
+    // The list ends with sprites, whose 24-byte format stays current.
+    const PRTSpriteQuad quad{0, 0, 8, 8, 0, 0, 0, 0, {255, 255, 255, 255}};
+    list.AlphaBlend(5, 6, 0, 0, 0, 0);
+    list.SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
     PRTPrimitiveBatcher batcher;
     batcher.Begin(5);
     for (int i = 0; i < 5; ++i)
@@ -400,8 +404,12 @@ TEST_F(Executors, ImmediateQueueIsDrawnAndEmptied)
     batcher.End();
     ASSERT_EQ(g_immediateQueue.Count(), 1u);
     Run();
-    EXPECT_TRUE(dev->Has("DRAWUP 6 3 36")); // triangle fan of 5 vertices
-    EXPECT_TRUE(dev->Has("VS 338"));
+    const auto fan = std::find(dev->calls.begin(), dev->calls.end(), "DRAWUP 6 3 36");
+    ASSERT_NE(fan, dev->calls.end()) << "a triangle fan of 5 vertices";
+    const auto format = std::find_if(std::make_reverse_iterator(fan), dev->calls.rend(),
+                                     [](const std::string& c) { return c.rfind("VS ", 0) == 0; });
+    ASSERT_NE(format, dev->calls.rend());
+    EXPECT_EQ(*format, "VS 338") << "drawn as 36-byte vertices (0x152)";
     EXPECT_EQ(g_immediateQueue.Count(), 0u);
 }
 

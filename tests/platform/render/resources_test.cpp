@@ -2,6 +2,7 @@
 #include <support/base_tempdir.h>
 #include <support/render_recording_device.h>
 
+#include "pmemorytracker.h"
 #include "prtresource.h"
 #include "system/pdxbufferpool.h"
 #include "system/pdxcheckresult.h"
@@ -263,6 +264,21 @@ TEST_F(Textures, UploadKeepsTheFormatAndTheBottomUpRowOrder)
     EXPECT_TRUE(dev->Has("TSS 0 4 4"));
     EXPECT_EQ(dev->calls.back(), "TEX 0 null");
     manager.Release(t->handle);
+}
+
+TEST_F(Textures, FailedUploadKeepsNeitherThePictureNorItsBlock)
+{
+    PDXWTexture t;
+    t.Create(RTTEXT_A8R8G8B8, 0, 256, 256, true);
+    const i32 picture = 256 * 256 * 4;
+    const i32 before = PMemoryTracker::Global().BytesInUse();
+    PDXSetDevice(nullptr); // the texture cannot be made
+    EXPECT_FALSE(t.LoadFile(nullptr));
+    PDXSetDevice(dev);
+    const i32 after = PMemoryTracker::Global().BytesInUse();
+    EXPECT_EQ(t.m_pixels, nullptr);
+    EXPECT_EQ(t.GetD3DTexture(), nullptr);
+    EXPECT_LT(after, before - picture / 2) << "the block made for the upload is still held";
 }
 
 TEST_F(Textures, PalettisedPictureBecomesP8WithReusedPaletteNumbers)

@@ -15,6 +15,9 @@ PDXBufferPool::~PDXBufferPool()
     ReleaseAllIndexBuffers();
 }
 
+// Slot 0 is never handed out, not even as the last free one: every record and model stores 0
+// for no buffer, so a buffer there would be drawn by any record that carries 0 for none, and its
+// creator, answered 0, could never release it (a full pool would overwrite it in turn).
 u32 PDXBufferPool::FindFreeSlot(u32 kind) const
 {
     for (u32 slot = SLOT_COUNT - 1; slot > 0; --slot)

@@ -453,8 +453,9 @@ void PDXExec::AlphaBlend(RTCLExecContext& context)
     const u32 source = Arg(context, 2);
     if (source == 0)
     {
-        // Source factor 0 is no Direct3D value; its recorders (widget frames, the room fade)
-        // mean a rectangle drawn with its own alpha over what is there.
+        // Source factor 0 is no Direct3D value, and with destination ZERO the rectangle would
+        // replace the picture. Its recorders (widget frames, the room's fade) mean a rectangle
+        // drawn with its own alpha over what is there.
         stage->sourceBlend = D3DBLEND_SRCALPHA;
         stage->destinationBlend = D3DBLEND_INVSRCALPHA;
         return;

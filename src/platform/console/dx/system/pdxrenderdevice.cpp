@@ -23,8 +23,9 @@ void PDXPrimitiveBatcher::Flush()
     PDXRenderState& s = *g_renderState;
     s.SetAlphaBlending(true);
     s.SetWorldAlways(PMatrix());
-    // The queue's vertices are 36-byte position, normal, colour, texture vertices: set their
-    // format rather than draw with whatever the list left current.
+    // The queue's vertices are 36-byte position, normal, colour, texture vertices: their format
+    // is set here. With whatever the list left current they would be read in another layout
+    // (sprites' colour from a normal), and a 48-byte weighted format would read past them.
     s.device->SetVertexShader(PDX_FVF_QUAD);
     static const D3DPRIMITIVETYPE types[6] = {D3DPT_POINTLIST,     D3DPT_LINELIST,
                                               D3DPT_LINESTRIP,     D3DPT_TRIANGLELIST,

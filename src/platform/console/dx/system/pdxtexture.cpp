@@ -229,7 +229,8 @@ bool PDXTexture::UploadBlock(u8* block, u32 blockBytes, const char* stem, u32 li
             m_paletteWord & 0xF, 0, PDXTextureFormatOf(m_formatWord).d3dFormat, D3DPOOL_MANAGED,
             D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
     }
-    // The block is freed on failure too.
+    // Freed on failure too: nothing refers to the block any more (the picture it was built from
+    // is gone), so keeping it would leak a whole picture with every failed upload.
     FreeBlock(block);
     if (CheckResult(hr, stem, line) || !texture)
     {

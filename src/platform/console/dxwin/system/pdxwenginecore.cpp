@@ -172,7 +172,8 @@ bool PDXWEngineCore::Init()
     PreInit();
     InitFileSystem();
     InitManagers();
-    // The first frame measures from now: from 0 it would report the whole clock reading.
+    // The first frame measures from now. From 0 its delta would be the whole clock reading (the
+    // time since the machine started), and for 16 frames every animation would step by hours.
     m_previousFrameTime = m_now();
     m_averageFrameTime = 0.0f;
     m_ringIndex = 0;
