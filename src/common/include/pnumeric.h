@@ -12,6 +12,8 @@ int BcdToInt(u8 b);
 // Index of the highest set bit, -1 for 0.
 int HighestBit(u32 v);
 u32 PowerOfTwo(u32 n);
+// True for 1, 2, 4, ..., 2^31; false for 0.
+bool IsPowerOfTwo(u32 v);
 // Reflected CRC-32 (0xEDB88320) from 0xFFFFFFFF, returned without the final inversion.
 u32 Crc32(u32 width, u32 height, const u8* bytes);
 

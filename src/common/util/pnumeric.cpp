@@ -30,6 +30,11 @@ u32 PowerOfTwo(u32 n)
     return 1u << (n & 31);
 }
 
+bool IsPowerOfTwo(u32 v)
+{
+    return std::has_single_bit(v);
+}
+
 namespace
 {
 struct CrcTable

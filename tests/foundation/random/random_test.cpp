@@ -86,6 +86,10 @@ TEST(NumericHelpers, SmallHelpers)
     EXPECT_FLOAT_EQ(Lerp(1.0f, 10.0f, 0.0f), 10.0f);
     EXPECT_EQ(PowerOfTwo(5), 32u);
     EXPECT_EQ(PowerOfTwo(33), 2u);
+    for (u32 v : {1u, 2u, 256u, 0x80000000u})
+        EXPECT_TRUE(IsPowerOfTwo(v)) << v;
+    for (u32 v : {0u, 3u, 6u, 0xFFFFFFFFu})
+        EXPECT_FALSE(IsPowerOfTwo(v)) << v;
 }
 
 TEST(NumericHelpers, HermiteBlendRunsFromZeroToOneWithItsTangents)

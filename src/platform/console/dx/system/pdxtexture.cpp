@@ -142,6 +142,11 @@ void PDXTexture::WriteTgaHeader(u8* out) const
     out[16] = static_cast<u8>(8 * bpp);
 }
 
+bool PDXTexture::IsDdsName(const char* name)
+{
+    return name && std::strstr(name, ".dds");
+}
+
 bool PDXTexture::LoadDds(const char* name)
 {
     IDirect3DDevice8* device = PDXGetDevice();
@@ -253,7 +258,7 @@ bool PDXTexture::UploadBlock(u8* block, u32 blockBytes, const char* stem, u32 li
 
 bool PDXTexture::LoadFile(const char* name)
 {
-    if (name && std::strstr(name, ".dds"))
+    if (IsDdsName(name))
     {
         return LoadDds(name);
     }

@@ -55,6 +55,8 @@ public:
     static void GiveBackPaletteNumber(u32 number);
 
 protected:
+    // A name containing ".dds" anywhere names a DDS file, which D3DX reads whole.
+    static bool IsDdsName(const char* name);
     bool LoadDds(const char* name);
     // Builds the TGA block from a named .rtt file or the texture's own picture (name null);
     // null when there is nothing to upload.

@@ -9,7 +9,7 @@
 
 bool PDXWTexture::LoadFile(const char* name)
 {
-    if (name && std::strstr(name, ".dds"))
+    if (IsDdsName(name))
     {
         return LoadDds(name);
     }

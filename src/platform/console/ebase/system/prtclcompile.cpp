@@ -2,6 +2,7 @@
 #include "prtclcompile.h"
 
 #include "pallocator.h"
+#include "pnumeric.h"
 #include "prtvertex.h"
 
 #include <cstring>
@@ -9,11 +10,6 @@
 
 namespace
 {
-
-bool IsPowerOfTwo(u32 v)
-{
-    return v != 0 && (v & (v - 1)) == 0;
-}
 
 void PutU32(std::vector<u8>& out, size_t at, u32 v)
 {

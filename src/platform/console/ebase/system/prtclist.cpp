@@ -4,6 +4,7 @@
 
 #include "pfendmemory.h"
 #include "pfile.h"
+#include "pnumeric.h"
 #include "ppagedallocator.h"
 #include "prtstream.h"
 #include "prtvertex.h"
@@ -17,11 +18,6 @@ namespace
 
 // Largest stored block a file may give.
 constexpr u32 MAX_STORED_BLOCK = 64u * 1024 * 1024;
-
-bool IsPowerOfTwo(u32 v)
-{
-    return v != 0 && (v & (v - 1)) == 0;
-}
 
 // Records an operation of `words` words whose argument words, from word 2 on, are `args` in
 // order (the rest stay 0); a record the list cannot allocate is skipped.
