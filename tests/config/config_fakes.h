@@ -90,9 +90,10 @@ public:
         asked.push_back("open " + filter + " " + initial);
         return Next();
     }
-    std::optional<std::string> SaveFile(const std::string& filter) override
+    std::optional<std::string> SaveFile(const std::string& filter,
+                                        const std::string& defaultExtension) override
     {
-        asked.push_back("save " + filter);
+        asked.push_back("save " + filter + " " + defaultExtension);
         return Next();
     }
     std::optional<std::string> ChooseFolder(const std::string& title,

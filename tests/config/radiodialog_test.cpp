@@ -60,7 +60,7 @@ TEST_F(RadioDialogTest, MakerWritesTheFolderAudioFilesInOrder)
     EXPECT_EQ(prompts.asked[0], "folder Select A Directory That Contains Audio Files\n"
                                 "(*.mp3,*.wav,*.ogg) " +
                                     env.StartDirectory() + "/radio");
-    EXPECT_EQ(prompts.asked[1], "save PLS playlist (*.pls)|*.pls|");
+    EXPECT_EQ(prompts.asked[1], "save PLS playlist (*.pls)|*.pls| pls");
     EXPECT_EQ(dir.Read("mix.pls"), "[playlist]\r\nnumberofentries=3\r\nVersion=2\r\n"
                                    "File1=" +
                                        music +

@@ -32,8 +32,10 @@ public:
     // An existing file; `initial` is the name shown first (it may hold a wildcard).
     virtual std::optional<std::string> OpenFile(const std::string& filter,
                                                 const std::string& initial) = 0;
-    // A file to write; asks before an existing one is replaced.
-    virtual std::optional<std::string> SaveFile(const std::string& filter) = 0;
+    // A file to write. A name without an extension gets `defaultExtension`; only then is the
+    // user asked before an existing file is replaced.
+    virtual std::optional<std::string> SaveFile(const std::string& filter,
+                                                const std::string& defaultExtension) = 0;
     virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                     const std::string& initial) = 0;
 };

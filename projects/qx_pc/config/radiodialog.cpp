@@ -1,5 +1,7 @@
 #include "radiodialog.h"
 
+#include "savechoice.h"
+
 #include <win32/winbase.h>
 
 #include <cstdio>
@@ -19,16 +21,6 @@ std::string Numbered(const char* key, int n)
     char text[32];
     std::snprintf(text, sizeof text, "%s%d", key, n);
     return text;
-}
-
-// The chosen name with ".pls" added when it has no extension of its own.
-std::string WithPlaylistExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return path;
-    return path + ".pls";
 }
 
 bool HasLineBreak(std::string_view text)
@@ -173,10 +165,10 @@ void CRadioDialog::CreatePlaylistFromFolder(const std::string& folder, std::stri
         return;
     }
 
-    const auto chosen = prompts.SaveFile("PLS playlist (*.pls)|*.pls|");
+    const auto chosen = prompts.SaveFile("PLS playlist (*.pls)|*.pls|", "pls");
     if (!chosen || chosen->empty())
         return;
-    const std::string playlist = WithPlaylistExtension(*chosen);
+    const std::string playlist = WithDefaultExtension(*chosen, "pls");
 
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
     const int count = static_cast<int>(files.size());

@@ -1,6 +1,7 @@
 // The settings program on a display: the launcher opens each option dialog, a mode, devices and
-// a playlist are chosen and saved, the game's readers find them, and START GAME starts the game.
-// Run inside xvfb-run, which this test starts itself; skipped when there is none.
+// a playlist are chosen and saved, the game's readers find them, and START GAME starts the game;
+// Escape and the close box leave every dialog without saving and the launcher without starting
+// the game. Run inside xvfb-run, which each test starts itself; skipped when there is none.
 #include "configenv.h"
 #include "views/controlids.h"
 #include "views/launcherwindow.h"
@@ -99,6 +100,21 @@ void Check(wxWindow* dialog, int id, bool on)
     Send(box, wxEVT_CHECKBOX, on ? 1 : 0);
 }
 
+// Escape as the toolkit hands it to the dialog that holds the focus.
+void PressEscape(wxDialog* dialog)
+{
+    wxKeyEvent e(wxEVT_CHAR_HOOK);
+    e.m_keyCode = WXK_ESCAPE;
+    e.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(e);
+}
+
+// The close box: the window manager's request to close, as the toolkit passes it on.
+void PressCloseBox(wxDialog* dialog)
+{
+    dialog->Close();
+}
+
 // Runs `step` inside whichever modal loop is running when the program next waits for input.
 template <typename Step> void Later(Step step)
 {
@@ -137,8 +153,8 @@ std::string Text(const char* section, const char* key, const std::string& file)
     return value;
 }
 
-// The whole scenario, on the display xvfb-run gives.
-void RunOnDisplay()
+// What every run on the display needs before the toolkit starts.
+void PrepareDisplayRun()
 {
     alarm(60); // a dialog left open must not hang the test run
     // A failed check of the toolkit would wait for its message box to be answered.
@@ -150,6 +166,12 @@ void RunOnDisplay()
                          cond.utf8_str().data(), message.utf8_str().data());
             std::_Exit(3);
         });
+}
+
+// The saving scenario, on the display xvfb-run gives.
+void SaveOnDisplay()
+{
+    PrepareDisplayRun();
     using compat::input::DeviceDesc;
     using compat::input::Kind;
     auto fake = [](Kind kind, const char* name, std::uint8_t first)
@@ -233,7 +255,7 @@ void RunOnDisplay()
 
             Click(launcher, wxID_OK); // START GAME
         });
-    RunSettingsProgram(env);
+    EXPECT_TRUE(RunSettingsProgram(env));
 
     // The game was started from the start folder.
     EXPECT_EQ(configtest::WaitForGameStart(dir), env.StartDirectory() + "\n");
@@ -272,11 +294,100 @@ void RunOnDisplay()
     compat::input::DeviceHub::Get().UseMachineDevices();
 }
 
-TEST(SettingsProgramOnDisplay, LauncherDialogsSaveWhatTheGameReadsAndStartTheGame)
+// The cancelling scenario: each option dialog is changed and left with Escape or the close
+// box, and the launcher is left both ways.
+void CancelOnDisplay()
+{
+    PrepareDisplayRun();
+    using compat::input::Kind;
+    compat::input::DeviceHub::Get().UseFakeDevices(
+        {configtest::FakeDevice(Kind::Keyboard, "Keyboard", 0x40),
+         configtest::FakeDevice(Kind::Gamepad, "Pad", 0x01),
+         configtest::FakeDevice(Kind::Mouse, "Mouse", 0x20)});
+
+    qxtest::TempDir dir;
+    ASSERT_TRUE(configtest::WriteGameStandIn(dir));
+    qxtest::ScopedCurrentDir cwd(dir.path());
+
+    WxSession wx;
+    ASSERT_TRUE(wx.Started());
+    configtest::ScriptedPrompts prompts;
+    prompts.answers = {dir / "chosen.pls"};
+    ConfigEnvironment env(prompts, &CreateDirect3DAdapter);
+
+    std::string opened; // the settings file as the launcher left it when it opened
+    Later(
+        [&]
+        {
+            wxDialog* launcher = FindDialog(kProductTitle);
+            ASSERT_NE(launcher, nullptr);
+            opened = dir.Read("qxpc.ini");
+
+            Later(
+                [&]
+                {
+                    wxDialog* video = FindDialog("VIDEO OPTIONS");
+                    ASSERT_NE(video, nullptr);
+                    Check(video, kIdFullScreen, false);
+                    PressEscape(video);
+                });
+            Click(launcher, kIdVideoOptions);
+
+            Later(
+                [&]
+                {
+                    wxDialog* controllers = FindDialog("CONTROLLER OPTIONS");
+                    ASSERT_NE(controllers, nullptr);
+                    Choose(controllers, kIdPlayerOne, 1); // "[1] Pad"
+                    Check(controllers, kIdAutoCenter, true);
+                    PressCloseBox(controllers);
+                });
+            Click(launcher, kIdControllerOptions);
+
+            Later(
+                [&]
+                {
+                    wxDialog* radio = FindDialog("RADIO OPTIONS");
+                    ASSERT_NE(radio, nullptr);
+                    Click(radio, kIdBrowse);
+                    EXPECT_EQ(Find<wxTextCtrl>(radio, kIdStationPath)->GetValue().utf8_string(),
+                              dir / "chosen.pls");
+                    PressEscape(radio);
+                });
+            Click(launcher, kIdRadioOptions);
+
+            EXPECT_EQ(dir.Read("qxpc.ini"), opened) << "a dialog left without OK saved";
+            PressEscape(launcher);
+        });
+    EXPECT_FALSE(RunSettingsProgram(env)) << "Escape on the launcher started the game";
+
+    Later(
+        [&]
+        {
+            wxDialog* launcher = FindDialog(kProductTitle);
+            ASSERT_NE(launcher, nullptr);
+            PressCloseBox(launcher);
+        });
+    EXPECT_FALSE(RunSettingsProgram(env)) << "the launcher's close box started the game";
+
+    // Opening the launcher wrote [videomode]; nothing else was written.
+    const std::string ini = dir / "qxpc.ini";
+    EXPECT_NE(Text("videomode", "width", ini), "");
+    EXPECT_EQ(dir.Read("qxpc.ini"), opened);
+    while (waitpid(-1, nullptr, WNOHANG) > 0)
+    {
+    }
+
+    compat::input::DeviceHub::Get().UseMachineDevices();
+}
+
+// Runs `scenario` when this process is the one under xvfb-run; otherwise runs the current test
+// again in a process of its own under xvfb-run.
+void OnDisplay(void (*scenario)())
 {
     if (std::getenv(kUnderX))
     {
-        RunOnDisplay();
+        scenario();
         return;
     }
     if (!OnPath("xvfb-run") || !OnPath("xauth"))
@@ -295,6 +406,16 @@ TEST(SettingsProgramOnDisplay, LauncherDialogsSaveWhatTheGameReadsAndStartTheGam
                                 test->name() + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logDir.Read("run.log");
+}
+
+TEST(SettingsProgramOnDisplay, LauncherDialogsSaveWhatTheGameReadsAndStartTheGame)
+{
+    OnDisplay(&SaveOnDisplay);
+}
+
+TEST(SettingsProgramOnDisplay, EscapeAndTheCloseBoxSaveNothingAndStartNothing)
+{
+    OnDisplay(&CancelOnDisplay);
 }
 
 } // namespace

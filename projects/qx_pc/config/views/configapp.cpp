@@ -20,7 +20,10 @@ public:
     {
         return std::nullopt;
     }
-    std::optional<std::string> SaveFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> SaveFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
     std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override
     {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "launcherwindow.h"
 
+#include "cancelclose.h"
 #include "controlids.h"
 #include "optionwindows.h"
 
@@ -94,6 +95,7 @@ LauncherWindow::LauncherWindow(wxWindow* parent, ConfigEnvironment& environment)
     }
     SetSizerAndFit(sizer);
     Centre();
+    CloseWithCancel(this);
 
     Bind(
         wxEVT_BUTTON,
@@ -123,10 +125,10 @@ LauncherWindow::LauncherWindow(wxWindow* parent, ConfigEnvironment& environment)
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, wxID_OK);
 }
 
-void RunSettingsProgram(ConfigEnvironment& environment)
+bool RunSettingsProgram(ConfigEnvironment& environment)
 {
     if (!environment.RunStartupChecks())
-        return;
+        return false;
     bool start = false;
     {
         LauncherWindow launcher(nullptr, environment);
@@ -134,4 +136,5 @@ void RunSettingsProgram(ConfigEnvironment& environment)
     }
     if (start)
         environment.StartGame();
+    return start;
 }

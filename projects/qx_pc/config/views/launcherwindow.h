@@ -15,5 +15,6 @@ private:
 };
 
 // The whole program once wxWidgets runs: the start-up checks, the launcher, and the game
-// started when the launcher ends with START GAME.
-void RunSettingsProgram(ConfigEnvironment& environment);
+// started when the launcher ends with START GAME (true then). Escape or the close box end the
+// launcher and start nothing.
+bool RunSettingsProgram(ConfigEnvironment& environment);

@@ -1,5 +1,6 @@
 #include "optionwindows.h"
 
+#include "cancelclose.h"
 #include "controlids.h"
 #include "listview.h"
 
@@ -42,6 +43,7 @@ void FinishLayout(wxDialog* dialog, wxSizer* sizer)
     dialog->SetMinSize(wxSize(360, -1));
     dialog->Fit();
     dialog->CentreOnParent();
+    CloseWithCancel(dialog);
 }
 
 } // namespace

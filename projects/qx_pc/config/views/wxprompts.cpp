@@ -1,5 +1,7 @@
 #include "wxprompts.h"
 
+#include "savechoice.h"
+
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -75,12 +77,29 @@ std::optional<std::string> WxPrompts::OpenFile(const std::string& filter,
     return Chosen(result, dialog.GetPath());
 }
 
-std::optional<std::string> WxPrompts::SaveFile(const std::string& filter)
+std::optional<std::string> WxPrompts::SaveFile(const std::string& filter,
+                                               const std::string& defaultExtension)
 {
-    wxFileDialog dialog(PromptParent(), "Save As", "", "", Wildcard(filter),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    const int result = dialog.ShowModal();
-    return Chosen(result, dialog.GetPath());
+    // The toolkit's own overwrite question would test the name as typed, before the extension
+    // is added: the question is asked here, of the whole name.
+    wxString folder;
+    wxString name;
+    const auto pick = [&]() -> std::optional<std::string>
+    {
+        wxFileDialog dialog(PromptParent(), "Save As", folder, name, Wildcard(filter), wxFD_SAVE);
+        const int result = dialog.ShowModal();
+        folder = dialog.GetDirectory();
+        name = dialog.GetFilename();
+        return Chosen(result, dialog.GetPath());
+    };
+    const auto replace = [](const std::string& path)
+    {
+        const wxString text =
+            wxString::FromUTF8(path) + " already exists.\nDo you want to replace it?";
+        return wxMessageBox(text, "Confirm Save As", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING,
+                            PromptParent()) == wxYES;
+    };
+    return ChooseFileToWrite(pick, defaultExtension, replace);
 }
 
 std::optional<std::string> WxPrompts::ChooseFolder(const std::string& title,
