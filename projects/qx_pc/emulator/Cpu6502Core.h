@@ -1,6 +1,8 @@
 // The one opcode core of both 6502 variants. The access policy decides which bus accesses are
 // made and how time is charged:
-//   Fetch/FetchWord  reads of the opcode and operands at PC (made by both variants)
+//   Fetch            the read of the opcode at PC (made by both variants)
+//   FetchOperand/FetchWord  reads of the operand bytes at PC, each right after the read of the
+//                    byte before it (made by both variants)
 //   Read/Write       accesses that carry data (made by both variants)
 //   IdleRead/Write   the extra accesses of the real chip (only the cycle-exact variant makes them)
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
@@ -108,7 +110,8 @@ private:
         LoadRegisters();
     }
 
-    u8 Fetch() { return a.Fetch(mPC++); }
+    // Every operand fetch follows the fetch of the byte before it: the opcode or an operand.
+    u8 Fetch() { return a.FetchOperand(mPC++); }
 
     u16 FetchWord()
     {

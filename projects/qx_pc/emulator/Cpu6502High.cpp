@@ -3,6 +3,8 @@
 
 #include "Cpu6502Core.h"
 
+#include <cassert>
+
 Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCyclesPerProcessorCycle)
 {
 }
@@ -13,18 +15,24 @@ u8 Cpu6502High::Fetch(u16 address)
     return mBus->Fetch(address);
 }
 
+u8 Cpu6502High::FetchOperand(u16 address)
+{
+    CountNextAccess(address);
+    return mBus->Fetch(address);
+}
+
 u16 Cpu6502High::FetchWord(u16 address)
 {
     const u16 next = static_cast<u16>(address + 1);
     // From the fetch window no device sees the accesses, so both may be counted first.
     if (mBus->FetchWindowHoldsWord(address))
     {
-        CountAccess(address);
-        CountAccess(next);
+        CountNextAccess(address);
+        CountNextAccess(next);
         return mBus->FetchWindowWord(address);
     }
-    const u8 low = Fetch(address);
-    return static_cast<u16>(low | (Fetch(next) << 8));
+    const u8 low = FetchOperand(address);
+    return static_cast<u16>(low | (FetchOperand(next) << 8));
 }
 
 u8 Cpu6502High::Peek(u16 address)
@@ -47,6 +55,14 @@ void Cpu6502High::CountAccess(u16 address)
     mBus->AddCycles(mScale);
 }
 
+void Cpu6502High::CountNextAccess(u16 address)
+{
+    assert(address == static_cast<u16>(mLastAddress + 1));
+    ++mDistinctAccesses;
+    mLastAddress = address;
+    mBus->AddCycles(mScale);
+}
+
 namespace
 {
 struct HighAccess
@@ -54,6 +70,7 @@ struct HighAccess
     Cpu6502High& cpu;
 
     u8 Fetch(u16 address) { return cpu.Fetch(address); }
+    u8 FetchOperand(u16 address) { return cpu.FetchOperand(address); }
     u16 FetchWord(u16 address) { return cpu.FetchWord(address); }
     u8 Read(u16 address) { return cpu.Peek(address); }
     void Write(u16 address, u8 value) { cpu.Poke(address, value); }

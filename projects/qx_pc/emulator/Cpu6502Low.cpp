@@ -14,6 +14,7 @@ struct LowAccess
     u32 scale;
 
     u8 Fetch(u16 address) { return bus.Fetch(address); }
+    u8 FetchOperand(u16 address) { return bus.Fetch(address); }
     u16 FetchWord(u16 address) { return bus.FetchWord(address); }
     u8 Read(u16 address) { return bus.Peek(address); }
     void Write(u16 address, u8 value) { bus.Poke(address, value); }
