@@ -5,6 +5,7 @@
 //                    byte before it (made by both variants)
 //   Read/Write       accesses that carry data (made by both variants)
 //   IdleRead/Write   the extra accesses of the real chip (only the cycle-exact variant makes them)
+//   IdleFetch        the extra read of the byte at PC right after the opcode or an operand byte
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
@@ -257,7 +258,7 @@ private:
     }
 
     // The implied forms read the byte after the opcode and drop it.
-    void Idle() { a.IdleRead(mPC); }
+    void Idle() { a.IdleFetch(mPC); }
 
     u8 Asl(u8 v)
     {
@@ -402,7 +403,7 @@ private:
         if (!condition)
             return;
         const u16 target = static_cast<u16>(mPC + offset);
-        a.IdleRead(mPC);
+        a.IdleFetch(mPC);
         const bool crossed = ((target ^ mPC) & 0xFF00) != 0;
         if (crossed)
             a.IdleRead(static_cast<u16>((mPC & 0xFF00) | (target & 0x00FF)));

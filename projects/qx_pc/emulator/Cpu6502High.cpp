@@ -75,6 +75,7 @@ struct HighAccess
     u8 Read(u16 address) { return cpu.Peek(address); }
     void Write(u16 address, u8 value) { cpu.Poke(address, value); }
     void IdleRead(u16 address) { cpu.Peek(address); }
+    void IdleFetch(u16 address) { cpu.FetchOperand(address); }
     void IdleWrite(u16 address, u8 value) { cpu.Poke(address, value); }
     void Begin(u8) {}
     void ExtraCycles(u32) {}

@@ -19,6 +19,7 @@ struct LowAccess
     u8 Read(u16 address) { return bus.Peek(address); }
     void Write(u16 address, u8 value) { bus.Poke(address, value); }
     void IdleRead(u16) {}
+    void IdleFetch(u16) {}
     void IdleWrite(u16, u8) {}
     void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
     void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }

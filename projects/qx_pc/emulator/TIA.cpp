@@ -380,6 +380,7 @@ void TIA::Reset()
     std::memset(mCurrent, 0, kBufferSize);
     std::memset(mPrevious, 0, kBufferSize);
     mDrawPosition = mCurrent;
+    mCopySource = nullptr;
     mJammed = 0;
 
     const CartridgeProperties& props = mMachine.Properties();
@@ -431,6 +432,7 @@ void TIA::RunFrame()
     mDisplayStartClock = mDisplayStartOffset - offset;
     mDisplayStopClock = mDisplayStopOffset - offset;
     mDrawPosition = mCurrent;
+    mCopySource = nullptr;
     mLastDrawnClock = mDisplayStartClock;
     mClocksLeftInLine = kLineClocks;
 
@@ -539,10 +541,13 @@ void TIA::RenderUpTo(i64 target)
             n -= skip;
         }
         u8* start = mDrawPosition;
-        if (n > 0)
+        if (hpos == first && mClocksLeftInLine == kLineClocks)
+            DrawLine(n, hpos - kBlankClocks);
+        else if (n > 0)
             DrawPixels(n, hpos - kBlankClocks);
         if (mHmoveBlankPending && first < 76 && hpos < 76)
         {
+            mCopySource = nullptr; // the line no longer shows its state alone
             std::memset(start, 0, 76 - hpos);
             if (hpos + n > 75)
                 mHmoveBlankPending = 0;
@@ -552,8 +557,30 @@ void TIA::RenderUpTo(i64 target)
     }
 }
 
+void TIA::DrawLine(u32 count, u32 column)
+{
+    u8* start = mDrawPosition;
+    // The line before was drawn whole with this state and left as drawn: the same pixels, and
+    // its collisions are latched already.
+    if (mCopySource != nullptr && mCopyVersion == mStateVersion && mCopySource + mWidth == start)
+    {
+        // The lines overlap when the window is narrower than the drawn part of a line.
+        std::memmove(start, mCopySource, count);
+        mDrawPosition += count;
+    }
+    else
+    {
+        DrawPixels(count, column);
+    }
+    mCopySource = start;
+    mCopyVersion = mStateVersion;
+}
+
 void TIA::EndOfLine()
 {
+    if (mReflected != (mCtrlpf & 1) || mFirstCopySuppressed[0] || mFirstCopySuppressed[1] ||
+        mM0Stepping)
+        ++mStateVersion;
     mReflected = mCtrlpf & 1;
     mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
     UpdatePlayerPattern(0);
@@ -853,7 +880,11 @@ void TIA::Poke(u16 address, u8 value)
     const auto lineClock = [this, clock] { return LineClock(clock); };
     // A write takes effect some colour clocks after it: the pixels before that are drawn with
     // the old state first.
-    const auto catchUp = [this, clock](u32 delay) { RenderUpTo(clock + delay); };
+    const auto catchUp = [this, clock](u32 delay)
+    {
+        RenderUpTo(clock + delay);
+        ++mStateVersion;
+    };
     // The same for a write that may leave the state as it was: its pixels then come out the
     // same whenever they are drawn, and are left for later. Returns whether the state changes.
     const auto catchUpIf = [this, clock](bool changes, u32 delay)
@@ -864,6 +895,7 @@ void TIA::Poke(u16 address, u8 value)
             return false;
         }
         RenderUpTo(clock + delay);
+        ++mStateVersion;
         return true;
     };
     // The playfield registers' delay depends on the processor cycle within the line.
@@ -982,7 +1014,10 @@ void TIA::Poke(u16 address, u8 value)
         const i32 newPosition = h < 68 ? 3 : Wrap160(static_cast<i32>(h) - 63);
         const i32 when = PlayerResetWhen(mNusiz[n] & 7, mPosition[OBJ_P0 + n], newPosition);
         if (when == 1)
+        {
             RenderUpTo(clock + 11);
+            ++mStateVersion;
+        }
         mPosition[OBJ_P0 + n] = newPosition;
         mFirstCopySuppressed[n] = when == -1 ? 0 : 1;
         UpdatePlayerPattern(n);

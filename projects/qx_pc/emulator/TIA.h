@@ -74,6 +74,8 @@ private:
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
     void Defer(i64 clock);
     [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
+    // Draws the visible part of a line, from the line before when the state is the same.
+    void DrawLine(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
     void ClearRegisters();
@@ -162,5 +164,10 @@ private:
     // Clock of the last write whose catch-up was left for later (INT64_MIN: none).
     i64 mDeferredClock = INT64_MIN;
     u32 mScanlines = 0;
+    // Counts the changes of the state that pixels and collisions come from. A whole visible
+    // line drawn with the state of the whole line before it is a copy of that line.
+    u32 mStateVersion = 0;
+    u32 mCopyVersion = 0;
+    const u8* mCopySource = nullptr;
     u8 mPriority[2][256] = {};
 };
