@@ -21,7 +21,7 @@ public:
     Cpu6502Core(Cpu6502& cpu, Access& access) : c(cpu), a(access) {}
 
     // The opcode switch and everything it calls are compiled into the loop.
-    [[gnu::flatten]] bool Run(u32 count)
+    [[gnu::always_inline]] bool Run(u32 count)
     {
         c.mStatus &= Cpu6502::kFatal;
         LoadRegisters();

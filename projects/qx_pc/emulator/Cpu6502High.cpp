@@ -9,19 +9,19 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 {
 }
 
-u8 Cpu6502High::Fetch(u16 address)
+[[gnu::always_inline]] inline u8 Cpu6502High::Fetch(u16 address)
 {
     CountAccess(address);
     return mBus->Fetch(address);
 }
 
-u8 Cpu6502High::FetchOperand(u16 address)
+[[gnu::always_inline]] inline u8 Cpu6502High::FetchOperand(u16 address)
 {
     CountNextAccess(address);
     return mBus->Fetch(address);
 }
 
-u16 Cpu6502High::FetchWord(u16 address)
+[[gnu::always_inline]] inline u16 Cpu6502High::FetchWord(u16 address)
 {
     const u16 next = static_cast<u16>(address + 1);
     // From the fetch window no device sees the accesses, so both may be counted first.
@@ -35,19 +35,19 @@ u16 Cpu6502High::FetchWord(u16 address)
     return static_cast<u16>(low | (FetchOperand(next) << 8));
 }
 
-u8 Cpu6502High::Peek(u16 address)
+[[gnu::always_inline]] inline u8 Cpu6502High::Peek(u16 address)
 {
     CountAccess(address);
     return mBus->Peek(address);
 }
 
-void Cpu6502High::Poke(u16 address, u8 value)
+[[gnu::always_inline]] inline void Cpu6502High::Poke(u16 address, u8 value)
 {
     CountAccess(address);
     mBus->Poke(address, value);
 }
 
-void Cpu6502High::CountAccess(u16 address)
+[[gnu::always_inline]] inline void Cpu6502High::CountAccess(u16 address)
 {
     // Without a branch: whether an access repeats the one before follows no pattern.
     mDistinctAccesses += address != mLastAddress ? 1 : 0;
@@ -55,7 +55,7 @@ void Cpu6502High::CountAccess(u16 address)
     mBus->AddCycles(mScale);
 }
 
-void Cpu6502High::CountNextAccess(u16 address)
+[[gnu::always_inline]] inline void Cpu6502High::CountNextAccess(u16 address)
 {
     assert(address == static_cast<u16>(mLastAddress + 1));
     ++mDistinctAccesses;
@@ -83,7 +83,7 @@ struct HighAccess
 };
 } // namespace
 
-bool Cpu6502High::Run(u32 count)
+[[gnu::flatten]] bool Cpu6502High::Run(u32 count)
 {
     HighAccess access{*this};
     return Cpu6502Core<HighAccess>(*this, access).Run(count);

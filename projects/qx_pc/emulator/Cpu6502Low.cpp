@@ -35,7 +35,7 @@ Cpu6502Low::Cpu6502Low(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycles
 {
 }
 
-bool Cpu6502Low::Run(u32 count)
+[[gnu::flatten]] bool Cpu6502Low::Run(u32 count)
 {
     LowAccess access{*mBus, mCycleTable, mScale};
     return Cpu6502Core<LowAccess>(*this, access).Run(count);

@@ -578,20 +578,29 @@ void TIA::DrawLine(u32 count, u32 column)
 
 void TIA::EndOfLine()
 {
-    if (mReflected != (mCtrlpf & 1) || mFirstCopySuppressed[0] || mFirstCopySuppressed[1] ||
-        mM0Stepping)
-        ++mStateVersion;
-    mReflected = mCtrlpf & 1;
-    mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
-    UpdatePlayerPattern(0);
-    UpdatePlayerPattern(1);
     mDrawPosition += mWidth - 160 + mXStart;
+    if (mReflected != (mCtrlpf & 1))
+    {
+        mReflected = mCtrlpf & 1;
+        ++mStateVersion;
+    }
+    // The first copy shows again on the next line.
+    for (u32 player = 0; player < 2; ++player)
+    {
+        if (mFirstCopySuppressed[player])
+        {
+            mFirstCopySuppressed[player] = 0;
+            UpdatePlayerPattern(player);
+            ++mStateVersion;
+        }
+    }
     if (mM0Stepping)
     {
         static constexpr i32 kStep[4] = {18, 33, 0, 17};
         mM0Phase = (mM0Phase + 1) & 3;
         mPosition[OBJ_M0] = Wrap160(mPosition[OBJ_M0] - kStep[mM0Phase]);
         UpdateMissilePattern(0);
+        ++mStateVersion;
     }
 }
 
@@ -873,8 +882,20 @@ void TIA::PokeAudio(u32 r, u8 value)
 
 void TIA::Poke(u16 address, u8 value)
 {
-    const u8* reversed = SharedTables().reversed;
     const u32 r = address & 0x3F;
+    // The most frequent write, kept clear of the register switch's set-up.
+    if (r == WSYNC)
+    {
+        Defer(Clock());
+        StallToLineEnd();
+        return;
+    }
+    PokeRegister(r, value);
+}
+
+void TIA::PokeRegister(u32 r, u8 value)
+{
+    const u8* reversed = SharedTables().reversed;
     const i64 clock = Clock();
     // The colour clock within the line, for the registers whose effect depends on it.
     const auto lineClock = [this, clock] { return LineClock(clock); };
@@ -934,10 +955,6 @@ void TIA::Poke(u16 address, u8 value)
             mDumpReleaseCycle = mBus->Cycles();
         }
         mVblank = value;
-        break;
-    case WSYNC:
-        Defer(clock);
-        StallToLineEnd();
         break;
     case NUSIZ0:
     case NUSIZ1:

@@ -71,6 +71,8 @@ private:
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
+    // Poke of every register but WSYNC.
+    [[gnu::noinline]] void PokeRegister(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
     void Defer(i64 clock);
     [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
