@@ -69,17 +69,17 @@ struct HighAccess
 {
     Cpu6502High& cpu;
 
-    u8 Fetch(u16 address) { return cpu.Fetch(address); }
-    u8 FetchOperand(u16 address) { return cpu.FetchOperand(address); }
-    u16 FetchWord(u16 address) { return cpu.FetchWord(address); }
-    u8 Read(u16 address) { return cpu.Peek(address); }
-    void Write(u16 address, u8 value) { cpu.Poke(address, value); }
-    void IdleRead(u16 address) { cpu.Peek(address); }
-    void IdleFetch(u16 address) { cpu.FetchOperand(address); }
-    void IdleWrite(u16 address, u8 value) { cpu.Poke(address, value); }
-    void Begin(u8) {}
-    void ExtraCycles(u32) {}
-    void Jam(u8) {}
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.Fetch(address); }
+    [[gnu::always_inline]] u8 FetchOperand(u16 address) { return cpu.FetchOperand(address); }
+    [[gnu::always_inline]] u16 FetchWord(u16 address) { return cpu.FetchWord(address); }
+    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.Peek(address); }
+    [[gnu::always_inline]] void Write(u16 address, u8 value) { cpu.Poke(address, value); }
+    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.Peek(address); }
+    [[gnu::always_inline]] void IdleFetch(u16 address) { cpu.FetchOperand(address); }
+    [[gnu::always_inline]] void IdleWrite(u16 address, u8 value) { cpu.Poke(address, value); }
+    [[gnu::always_inline]] void Begin(u8) {}
+    [[gnu::always_inline]] void ExtraCycles(u32) {}
+    [[gnu::always_inline]] void Jam(u8) {}
 };
 } // namespace
 

@@ -13,17 +13,17 @@ struct LowAccess
     const u32* cycleTable;
     u32 scale;
 
-    u8 Fetch(u16 address) { return bus.Fetch(address); }
-    u8 FetchOperand(u16 address) { return bus.Fetch(address); }
-    u16 FetchWord(u16 address) { return bus.FetchWord(address); }
-    u8 Read(u16 address) { return bus.Peek(address); }
-    void Write(u16 address, u8 value) { bus.Poke(address, value); }
-    void IdleRead(u16) {}
-    void IdleFetch(u16) {}
-    void IdleWrite(u16, u8) {}
-    void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
-    void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }
-    void Jam(u8 opcode)
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return bus.Fetch(address); }
+    [[gnu::always_inline]] u8 FetchOperand(u16 address) { return bus.Fetch(address); }
+    [[gnu::always_inline]] u16 FetchWord(u16 address) { return bus.FetchWord(address); }
+    [[gnu::always_inline]] u8 Read(u16 address) { return bus.Peek(address); }
+    [[gnu::always_inline]] void Write(u16 address, u8 value) { bus.Poke(address, value); }
+    [[gnu::always_inline]] void IdleRead(u16) {}
+    [[gnu::always_inline]] void IdleFetch(u16) {}
+    [[gnu::always_inline]] void IdleWrite(u16, u8) {}
+    [[gnu::always_inline]] void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
+    [[gnu::always_inline]] void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }
+    [[gnu::always_inline]] void Jam(u8 opcode)
     {
         std::fprintf(stderr, "Illegal Instruction! %x\n", static_cast<unsigned>(opcode));
         std::fflush(stderr);

@@ -86,6 +86,9 @@ u8 M6532::ReadInterruptFlag()
 u8 M6532::Peek(u16 address)
 {
     const u32 r = address & 7;
+    // The timer first: programs wait for it in a tight loop.
+    if ((r & 5) == INTIM)
+        return ReadTimer();
     switch (r < INTIM ? r : r & 5)
     {
     case SWCHA:
@@ -108,8 +111,6 @@ u8 M6532::Peek(u16 address)
         return mMachine.Switches().Update();
     case SWBCNT:
         return mDdrb;
-    case INTIM:
-        return ReadTimer();
     default: // TIMINT
         return ReadInterruptFlag();
     }
