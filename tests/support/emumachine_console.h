@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,17 @@ namespace emumachine
 {
 using Properties = std::vector<std::pair<std::string, std::string>>;
 
-// The bytes of testroms/<name>.bin, assembled at build time.
+// The bytes of testroms/<name>.bin, assembled at build time. A missing or empty program throws,
+// which fails the test that asked for it with the path in the message.
 inline std::vector<u8> LoadTestRom(const std::string& name)
 {
-    std::ifstream in(std::string(QX_BINARY_DIR) + "/testroms/" + name + ".bin", std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string path = std::string(QX_BINARY_DIR) + "/testroms/" + name + ".bin";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<u8> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (image.empty())
+        throw std::runtime_error("test program " + path +
+                                 " is missing or empty (target qx_testroms)");
+    return image;
 }
 
 class Console
