@@ -3,64 +3,8 @@
 
 #include "Cpu6502Core.h"
 
-#include <cassert>
-
 Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCyclesPerProcessorCycle)
 {
-}
-
-[[gnu::always_inline]] inline u8 Cpu6502High::Fetch(u16 address)
-{
-    CountAccess(address);
-    return mBus->Fetch(address);
-}
-
-[[gnu::always_inline]] inline u8 Cpu6502High::FetchOperand(u16 address)
-{
-    CountNextAccess(address);
-    return mBus->Fetch(address);
-}
-
-[[gnu::always_inline]] inline u16 Cpu6502High::FetchWord(u16 address)
-{
-    const u16 next = static_cast<u16>(address + 1);
-    // From the fetch window no device sees the accesses, so both may be counted first.
-    if (mBus->FetchWindowHoldsWord(address))
-    {
-        CountNextAccess(address);
-        CountNextAccess(next);
-        return mBus->FetchWindowWord(address);
-    }
-    const u8 low = FetchOperand(address);
-    return static_cast<u16>(low | (FetchOperand(next) << 8));
-}
-
-[[gnu::always_inline]] inline u8 Cpu6502High::Peek(u16 address)
-{
-    CountAccess(address);
-    return mBus->Peek(address);
-}
-
-[[gnu::always_inline]] inline void Cpu6502High::Poke(u16 address, u8 value)
-{
-    CountAccess(address);
-    mBus->Poke(address, value);
-}
-
-[[gnu::always_inline]] inline void Cpu6502High::CountAccess(u16 address)
-{
-    // Without a branch: whether an access repeats the one before follows no pattern.
-    mDistinctAccesses += address != mLastAddress ? 1 : 0;
-    mLastAddress = address;
-    mBus->AddCycles(mScale);
-}
-
-[[gnu::always_inline]] inline void Cpu6502High::CountNextAccess(u16 address)
-{
-    assert(address == static_cast<u16>(mLastAddress + 1));
-    ++mDistinctAccesses;
-    mLastAddress = address;
-    mBus->AddCycles(mScale);
 }
 
 namespace

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "Cpu6502.h"
+#include "SystemBus.h"
+
+#include <cassert>
 
 class Cpu6502High : public Cpu6502
 {
@@ -28,3 +31,57 @@ private:
     u32 mDistinctAccesses = 0;
     u16 mLastAddress = 0;
 };
+
+inline u8 Cpu6502High::Fetch(u16 address)
+{
+    CountAccess(address);
+    return mBus->Fetch(address);
+}
+
+inline u8 Cpu6502High::FetchOperand(u16 address)
+{
+    CountNextAccess(address);
+    return mBus->Fetch(address);
+}
+
+inline u16 Cpu6502High::FetchWord(u16 address)
+{
+    const u16 next = static_cast<u16>(address + 1);
+    // From the fetch window no device sees the accesses, so both may be counted first.
+    if (mBus->FetchWindowHoldsWord(address))
+    {
+        CountNextAccess(address);
+        CountNextAccess(next);
+        return mBus->FetchWindowWord(address);
+    }
+    const u8 low = FetchOperand(address);
+    return static_cast<u16>(low | (FetchOperand(next) << 8));
+}
+
+inline u8 Cpu6502High::Peek(u16 address)
+{
+    CountAccess(address);
+    return mBus->Peek(address);
+}
+
+inline void Cpu6502High::Poke(u16 address, u8 value)
+{
+    CountAccess(address);
+    mBus->Poke(address, value);
+}
+
+inline void Cpu6502High::CountAccess(u16 address)
+{
+    // Without a branch: whether an access repeats the one before follows no pattern.
+    mDistinctAccesses += address != mLastAddress ? 1 : 0;
+    mLastAddress = address;
+    mBus->AddCycles(mScale);
+}
+
+inline void Cpu6502High::CountNextAccess(u16 address)
+{
+    assert(address == static_cast<u16>(mLastAddress + 1));
+    ++mDistinctAccesses;
+    mLastAddress = address;
+    mBus->AddCycles(mScale);
+}

@@ -638,17 +638,26 @@ u64 NonZeroBytes(u64 w)
 // show, Others whether a missile or the ball may; PlayersOnly: no missile or ball may, and the
 // players are drawn over the playfield without the score colours. Returns the collision
 // latches.
+// A step: the columns of one 64-bit word, one byte each.
+constexpr u32 kStepColumns = sizeof(u64);
+// A step reaches at most kStepColumns - 1 bytes before and after its stretch: the frame
+// buffers' padding holds them.
+static_assert(TIA::kBufferPad >= kStepColumns - 1);
+// A pattern row is read at 160 - position + x for steps x up to 152 (eight bytes each), for
+// positions from 0 to 159.
+static_assert(kPatternRow >= 160 + (159 & ~(kStepColumns - 1)) + kStepColumns);
+
 template <bool Players, bool Others, bool PlayersOnly = false>
 u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
 {
-    const u32 firstStep = column & ~7u;
-    const u32 lastStep = (end - 1) & ~7u;
-    const u64 tailValid = ~0ull >> (8 * (lastStep + 8 - end));
+    const u32 firstStep = column & ~(kStepColumns - 1);
+    const u32 lastStep = (end - 1) & ~(kStepColumns - 1);
+    const u64 tailValid = ~0ull >> (8 * (lastStep + kStepColumns - end));
     // Playfield and background differ in these bits, by half line.
     const u64 flip[2] = {s.playfield[0] ^ s.background, s.playfield[1] ^ s.background};
     u64 valid = ~0ull << (8 * (column - firstStep));
     u64 cells = s.cells >> (firstStep >> 2); // the two cells of the step in bits 0 and 1
-    for (u32 x = firstStep; x <= lastStep; x += 8, cells >>= 2, valid = ~0ull)
+    for (u32 x = firstStep; x <= lastStep; x += kStepColumns, cells >>= 2, valid = ~0ull)
     {
         if (x == lastStep)
             valid &= tailValid;
@@ -679,9 +688,14 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
                     const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF;
                     const u64 both = mask0 & mask1 & valid;
                     const u64 onPlayfield = pfMask & valid;
+                    // The latches of the three pairs, from the collision table.
+                    constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
+                    constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
+                    constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
                     collisions |=
-                        static_cast<u16>(((both != 0) << 13) | (((mask0 & onPlayfield) != 0) << 4) |
-                                         (((mask1 & onPlayfield) != 0) << 6));
+                        static_cast<u16>((both != 0 ? kPlayers : 0) |
+                                         ((mask0 & onPlayfield) != 0 ? kPlayer0Playfield : 0) |
+                                         ((mask1 & onPlayfield) != 0 ? kPlayer1Playfield : 0));
                     v = (v & ~mask1) | (s.player1Colour & mask1);
                     v = (v & ~mask0) | (s.player0Colour & mask0);
                 }
