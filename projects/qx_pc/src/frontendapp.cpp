@@ -283,6 +283,11 @@ bool FrontEndApp::IsPromptOpen() const
     return m_progress && m_progress->IsPromptOpen();
 }
 
+bool FrontEndApp::IsRoomSubViewShown() const
+{
+    return m_room && (m_room->GetFlags() & ROOM_MANUAL_SHOWN);
+}
+
 void FrontEndApp::ShowUnlockMessage(const char* text)
 {
     delete m_messageBox;
@@ -351,9 +356,7 @@ void FrontEndApp::HandleOverlayInput()
     {
         m_flags |= FLAG_GAME_QUESTION_PAUSE;
         m_emulator.Pause();
-        // The unlock message goes with its pause: No to the question must resume the game.
-        CloseUnlockMessage();
-        m_flags &= ~FLAG_UNLOCK_MESSAGE;
+        CloseUnlockMessage(); // its pause stays until Yes, as after Game Select
         StartOverlay("QuitMessage", "ComeIn");
         m_flags |= FLAG_GAME_QUESTION;
     }
@@ -388,10 +391,12 @@ void FrontEndApp::HandleOverlayInput()
             m_emulator.Resume();
         }
     }
+    // Help and Back belong to the manual browser while the room shows it.
     if ((pressed & INPUT_BACK) && helpShown)
     {
         const bool inGame = m_state == FRONTEND_PLAYING;
-        if ((m_overlayFlags & OVERLAY_HELP_SHOWN) && (!inGame || !(m_flags & FLAG_GAME_QUESTION)))
+        if ((m_overlayFlags & OVERLAY_HELP_SHOWN) &&
+            (inGame ? !(m_flags & FLAG_GAME_QUESTION) : !IsRoomSubViewShown()))
         {
             StartOverlay(inGame ? "GameHelp" : "MainHelp", "GoOut");
             m_overlayFlags &= ~OVERLAY_HELP_SHOWN;
@@ -401,7 +406,7 @@ void FrontEndApp::HandleOverlayInput()
     if ((pressed & INPUT_HELP) && !prompt && !question)
     {
         const bool inGame = m_state == FRONTEND_PLAYING;
-        if (!inGame || !(m_flags & FLAG_GAME_QUESTION))
+        if (inGame ? !(m_flags & FLAG_GAME_QUESTION) : !IsRoomSubViewShown())
         {
             const bool show = !(m_overlayFlags & OVERLAY_HELP_SHOWN);
             StartOverlay(inGame ? "GameHelp" : "MainHelp", show ? "ComeIn" : "GoOut");

@@ -121,6 +121,8 @@ private:
     void OnLoaderDone();
     void HandleOverlayInput();
     bool IsPromptOpen() const;
+    // The room shows its manual browser.
+    bool IsRoomSubViewShown() const;
     void UpdateVideoTarget();
     void StartOverlay(const char* overlay, const char* anim);
     // The overlay of a room item, null for none.

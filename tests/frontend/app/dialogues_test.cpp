@@ -10,6 +10,7 @@
 #include "progressstore.h"
 #include "prtmessagebox.h"
 #include "prtwidget.h"
+#include "scene.h"
 #include "system/pdxwfilehooks.h"
 
 #include "../fixtures/frontend_fakes.h"
@@ -251,7 +252,7 @@ TEST_F(Dialogues, AnAwardPausesTheGameBehindAMessageUntilYes)
     EXPECT_FALSE(m_app->Emulator().IsPaused());
 }
 
-TEST_F(Dialogues, BackDuringAnAwardMessageAndThenNoResumesTheGame)
+TEST_F(Dialogues, BackDuringAnAwardMessageKeepsTheAwardPauseUntilYes)
 {
     AwardCheckerTable[kCartridge] = GrantPatch;
     EnterRoom();
@@ -262,11 +263,44 @@ TEST_F(Dialogues, BackDuringAnAwardMessageAndThenNoResumesTheGame)
     ASSERT_NE(Flags() & FLAG_UNLOCK_MESSAGE, 0u);
     Press(INPUT_BACK);
     EXPECT_EQ(m_app->GetMessageBox(), nullptr);
+    EXPECT_EQ(Flags(), FLAG_UNLOCK_MESSAGE | FLAG_GAME_QUESTION | FLAG_GAME_QUESTION_PAUSE);
+    // No answers the question only: as after Game Select, the award's pause waits for Yes.
     Press(INPUT_NO);
-    EXPECT_EQ(Flags(), 0u);
+    EXPECT_EQ(Flags(), FLAG_UNLOCK_MESSAGE);
     const i32 queued = g_audioFrameQueue.load()->Count();
     Pass();
-    EXPECT_EQ(g_audioFrameQueue.load()->Count(), queued + 1); // the game runs again
+    EXPECT_EQ(g_audioFrameQueue.load()->Count(), queued);
+    Press(INPUT_YES);
+    EXPECT_EQ(Flags(), 0u);
+    EXPECT_NE(g_audioFrameQueue.load()->Count(), queued); // the game runs again
+}
+
+TEST_F(Dialogues, HelpAndBackLeaveTheRoomsManualToTheRoom)
+{
+    EnterRoom();
+    ScreenBase* room = m_app->GetRoomScreen();
+    ASSERT_NE(room, nullptr);
+    const u32 roomFlags = room->GetFlags();
+
+    // Help does not open over the manual browser.
+    room->SetFlags(roomFlags | ROOM_MANUAL_SHOWN);
+    Press(INPUT_HELP);
+    EXPECT_EQ(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
+
+    // Back while the manual is shown is the manual's, even with help in: help stays and the
+    // room is not told to ignore the press.
+    room->SetFlags(roomFlags);
+    Press(INPUT_HELP);
+    ASSERT_NE(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
+    room->SetFlags(roomFlags | ROOM_MANUAL_SHOWN);
+    Press(INPUT_BACK);
+    EXPECT_NE(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
+    EXPECT_EQ(Flags() & FLAG_SWALLOW_INPUT, 0u);
+
+    // With the manual gone Back closes the help again.
+    room->SetFlags(roomFlags);
+    Press(INPUT_BACK);
+    EXPECT_EQ(m_app->GetOverlayFlags() & OVERLAY_HELP_SHOWN, 0u);
 }
 
 TEST_F(Dialogues, TheGameAndItsSoundRunInPlayingPassesOnly)
