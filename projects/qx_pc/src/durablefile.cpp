@@ -1,6 +1,8 @@
 // Whole-file replacement through a flushed temporary file and a rename.
 #include "durablefile.h"
 
+#include "system/pdxwfilehooks.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,15 +12,6 @@
 
 namespace
 {
-
-std::string HostPath(const char* name)
-{
-    std::string path = name[0] == '/' ? std::string(".") + name : std::string(name);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -115,8 +108,12 @@ private:
 
 bool ReplaceFileDurably(const char* name, const void* data, u32 size, DurableStepHook hook)
 {
-    if (name == nullptr || name[0] == '\0' || (data == nullptr && size != 0))
+    std::string path;
+    if (data == nullptr && size != 0)
         return false;
-    Replacement replacement(HostPath(name), hook);
+    // The file a load opens, whatever the letter case of its folders on disk.
+    if (!FileHostPath(name, path))
+        return false;
+    Replacement replacement(path, hook);
     return replacement.Run(static_cast<const u8*>(data), size);
 }

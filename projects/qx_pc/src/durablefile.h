@@ -23,7 +23,7 @@ enum class DurableOutcome : i32
 // Watches each step; tests use it to fail or stop the save part way.
 using DurableStepHook = DurableOutcome (*)(DurableStep step);
 
-// Engine names ("/x" is "./x", "\" becomes "/") as the file layer maps them. False when any
-// step fails; the file at `name` is then the old one.
+// `name` is an engine name, mapped to the file that the file layer's open hook reads. False when
+// any step fails; that file is then the old one.
 bool ReplaceFileDurably(const char* name, const void* data, u32 size,
                         DurableStepHook hook = nullptr);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,48 @@ TEST_F(ProgressStoreTest, ASaveStoppedAtAnyStepLeavesTheOldFileOrTheNewOne)
             EXPECT_EQ(record.saved, 1u);
             EXPECT_EQ(dir.Read("qx/data/info.sga.tmp"), "");
         }
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ProgressStoreTest, ASaveGoesWhereALoadReadsWhateverTheLetterCaseOnDisk)
+{
+    ASSERT_EQ(std::rename("qx/data", "qx/Data"), 0);
+    ASSERT_EQ(std::rename("qx", "QX"), 0);
+    // The file already there, as spelled on disk; none at first.
+    for (const std::string existing : {"", "info.sga", "INFO.Sga"})
+    {
+        SCOPED_TRACE(existing);
+        for (const std::string& name : Listing(dir / "QX/Data"))
+            std::remove((dir / ("QX/Data/" + name)).c_str());
+        if (!existing.empty())
+        {
+            ASSERT_TRUE(dir.Write("QX/Data/" + existing, Bytes(Earned(1))));
+        }
+        const std::string file = existing.empty() ? "info.sga" : existing;
+
+        record = Earned(5);
+        const std::string saved = Bytes(record);
+        store.OpenSavePrompt();
+        Run("yy");
+        EXPECT_EQ(record.saved, 1u);
+        EXPECT_TRUE(dir.Read("QX/Data/" + file) == saved);
+        EXPECT_EQ(Listing(dir / "QX/Data"), std::vector<std::string>{file});
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"QX"});
+
+        record = Earned(2);
+        ASSERT_TRUE(store.Load(PROGRESS_FILE));
+        EXPECT_TRUE(Bytes(record) == saved);
+    }
 }
 
 TEST_F(ProgressStoreTest, ASaveThatCannotWriteKeepsTheOldFileAndTheUnsavedFlag)

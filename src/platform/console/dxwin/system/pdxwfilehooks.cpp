@@ -13,8 +13,9 @@ namespace
 
 const char* const kModes[] = {"rb", "wb", "wb+", "a", "a+"};
 
-// The file-system path of an engine name: "/x" is "./x"; false for an over-long name.
-bool MapName(const char* name, std::string& path)
+} // namespace
+
+bool FileHostPath(const char* name, std::string& path)
 {
     if (!name || !*name)
         return false;
@@ -31,12 +32,10 @@ bool MapName(const char* name, std::string& path)
     return compat::ResolvePath(spelled, path) != compat::PathLookup::TooLong;
 }
 
-} // namespace
-
 PFileHandle FileOpenHook(const char* name, u32 mode)
 {
     std::string path;
-    if (mode >= sizeof kModes / sizeof kModes[0] || !MapName(name, path))
+    if (mode >= sizeof kModes / sizeof kModes[0] || !FileHostPath(name, path))
         return nullptr;
     return compat::OpenRegularFile(path.c_str(), kModes[mode]);
 }
@@ -44,7 +43,7 @@ PFileHandle FileOpenHook(const char* name, u32 mode)
 bool FileExistsHook(const char* name)
 {
     std::string path;
-    if (!MapName(name, path))
+    if (!FileHostPath(name, path))
         return false;
     std::FILE* file = compat::OpenRegularFile(path.c_str(), "r");
     if (!file)
