@@ -302,11 +302,13 @@ void Rule29()
         C1();
 }
 
-// A reading far above the best is taken for garbage: not stored, still tested.
+// A reading far above the best is taken for garbage: not stored, still tested. The best comes
+// from a saved file and may be any value, so the distance is taken in 64 bits.
 void Rule30()
 {
     const i32 s = ((B(90) * 100 + B(91)) * 100 + B(92)) * 100 + B(93);
-    if (const CartridgeProgress* c = Current(); c != nullptr && s - c->bestScore < 10000)
+    if (const CartridgeProgress* c = Current();
+        c != nullptr && static_cast<i64>(s) - c->bestScore < 10000)
         BestScoreIfGreater(s);
     if (s >= 5000 && s < 1000000)
         UnlockGameplayMode(10);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -138,6 +139,10 @@ TEST_F(AwardRulesTest, EachRuleGivesWhatItsThresholdsCallForOnce)
         {30, {{91, 0x04}, {92, 0x50}}, "M10 C P18@1", 45000, 40000},
         {30, {{91, 0x04}, {92, 0x50}}, "M10 C P18@1", 0}, // a jump of 10000 is not stored
         {30, {{90, 0x01}}, "", 0},                        // 1000000 is out of range
+        // Saved best scores are read from a file: any value compares without overflow.
+        {30, {{92, 0x50}}, "M10", 5000, -4999},
+        {30, {{92, 0x50}}, "M10", INT32_MIN, INT32_MIN},
+        {30, {{92, 0x50}}, "M10", INT32_MAX, INT32_MAX},
         {31, {{15, 0x10}}, "M11", 1000},
         {32, {{86, 0x50}}, "P12@1", 5000},
         {32, {{0, 1}, {86, 0x50}}, "", 5000},
@@ -171,7 +176,8 @@ TEST_F(AwardRulesTest, EachRuleGivesWhatItsThresholdsCallForOnce)
     for (const RuleCase& c : cases)
     {
         std::ostringstream name;
-        name << "cartridge " << c.cartridge << " awards '" << c.awards << "'";
+        name << "cartridge " << c.cartridge << " awards '" << c.awards << "' over best "
+             << c.bestBefore;
         SCOPED_TRACE(name.str());
         ResetProgressRecord(g_progressRecord);
         g_progressRecord.cartridges[c.cartridge].bestScore = c.bestBefore;
