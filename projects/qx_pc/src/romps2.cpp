@@ -40,7 +40,10 @@ void RomPackageCache::Reset()
 {
     m_rowCount = ROW_COUNT;
     ReleaseRow();
-    ResetProgressRecord(g_progressRecord);
+    // All zero, the volumes too: the room sets the default record when it is entered.
+    std::memset(&g_progressRecord, 0, sizeof g_progressRecord);
+    g_progressRecord.saved = 1;
+    g_progressRecord.radioOn = 1;
 }
 
 void RomPackageCache::Close()

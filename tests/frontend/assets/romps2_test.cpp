@@ -4,6 +4,7 @@
 #include "pcipher.h"
 #include "pfile.h"
 #include "ppackage.h"
+#include "progressrecord.h"
 #include "system/pdxwfilehooks.h"
 
 #include "../fixtures/frontend_data.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -152,6 +154,31 @@ TEST_F(PackageCache, WithoutAFileThePreviousPackageStays)
     EXPECT_EQ(Rom(), "");
     EXPECT_FALSE(m_cache.HasManual());
     EXPECT_EQ(m_textures.Live(), 0u);
+}
+
+TEST_F(PackageCache, ResetEmptiesTheRowAndClearsTheProgressRecord)
+{
+    Write(4, FullPackage("ROM-4"));
+    m_cache.Select(4);
+    ASSERT_EQ(m_cache.GetRowCartridge(), 4);
+    ResetProgressRecord(g_progressRecord);
+    g_progressRecord.saved = 0;
+    g_progressRecord.modeUnlocked[3] = 1;
+    g_progressRecord.cartridges[4].bestScore = 900;
+
+    m_cache.Reset();
+    EXPECT_EQ(m_cache.GetRowCartridge(), -1);
+    EXPECT_EQ(m_textures.Live(), 0u);
+    // All zero, volumes too, until the room sets the default record.
+    ProgressRecord expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.saved = 1;
+    expected.radioOn = 1;
+    EXPECT_EQ(std::memcmp(&g_progressRecord, &expected, sizeof expected), 0);
+    EXPECT_EQ(g_progressRecord.gameVolume + g_progressRecord.musicVolume +
+                  g_progressRecord.effectsVolume,
+              0u);
+    ResetProgressRecord(g_progressRecord);
 }
 
 TEST_F(PackageCache, DamagedPicturesLeaveTheirItemsOut)
