@@ -30,7 +30,6 @@ FrontEndApp* g_frontEndApp = nullptr;
 
 namespace
 {
-constexpr f32 kOverlayStep = 1.0f / 60.0f;
 constexpr const char* kSettingsFile = "./qxpc.ini";
 
 MenuRoomScreen* Room(ScreenBase* screen)
@@ -563,7 +562,7 @@ bool FrontEndApp::Update()
         m_progress->UpdatePrompts();
     if (m_overlays)
     {
-        m_overlays->Update(kOverlayStep);
+        m_overlays->Update(OVERLAY_STEP);
         m_overlays->Render(m_viewport);
     }
     return m_state != FRONTEND_QUIT;

@@ -31,6 +31,9 @@ enum FrontEndState : i32
     FRONTEND_PLAYING = 4
 };
 
+// The overlays advance by this step each pass, whatever the frame time.
+inline constexpr f32 OVERLAY_STEP = 1.0f / 60.0f;
+
 // Dialogue flags.
 enum FrontEndFlag : u32
 {

@@ -69,7 +69,8 @@ i32 IntroScreen::Update()
     switch (m_state)
     {
     case STATE_LOGOS:
-        m_logoTime += FrameTime();
+        // Counted in the overlays' own steps, so a slow machine does not cut a logo short.
+        m_logoTime += OVERLAY_STEP;
         if (LogosShown() && m_logoTime < LOGO_TIME_LIMIT)
             break;
         // A logo whose animation never ends is taken off rather than waited for.

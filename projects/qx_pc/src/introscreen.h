@@ -19,7 +19,8 @@ public:
         STATE_FADE_OUT = 0x2,
         STATE_RELEASE = 0x10,
     };
-    // The longest the logos may take before the clip comes, whatever their animations do.
+    // The longest the logos may take before the clip comes, whatever their animations do, in
+    // seconds of overlay time.
     static constexpr f32 LOGO_TIME_LIMIT = 20.0f;
 
     IntroScreen() = default;

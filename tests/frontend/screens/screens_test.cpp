@@ -189,15 +189,37 @@ TEST_F(Intro, ALogoThatNeverEndsIsTakenOffAfterTheTimeLimit)
     // No stoprender anywhere: the logo would stay in the render list for ever.
     std::string endless = kEndingLogo;
     endless.erase(endless.find("stoprender\n"), 11);
-    Start(endless);
+    // The limit counts the overlays' own steps, so a slow machine waits as many passes.
+    for (f32 frameTime : {1.0f / 60.0f, 1.0f / 15.0f})
+    {
+        SCOPED_TRACE(frameTime);
+        m_core.frameTime = frameTime;
+        Start(endless);
+        FakeMoviePlayer movies;
+        i32 result = 0;
+        const auto states = Run(result);
+        EXPECT_EQ(result, FRONTEND_ROOM);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states[0].first, IntroScreen::STATE_LOGOS);
+        EXPECT_NEAR(states[0].second, IntroScreen::LOGO_TIME_LIMIT * 60, 2);
+        EXPECT_FALSE(m_overlays.IsRendered("VYLogo"));
+    }
+}
+
+TEST_F(Intro, ASlowMachineSeesALongLogoToItsEnd)
+{
+    // Sixteen seconds of logo, shown at 15 passes a second: a minute of wall time.
+    std::string longLogo = kEndingLogo;
+    longLogo.replace(longLogo.find("colorblend linear 1 0 0"), 23, "colorblend linear 15 0 0");
+    m_core.frameTime = 1.0f / 15.0f;
+    Start(longLogo);
     FakeMoviePlayer movies;
     i32 result = 0;
     const auto states = Run(result);
     EXPECT_EQ(result, FRONTEND_ROOM);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states[0].first, IntroScreen::STATE_LOGOS);
-    EXPECT_NEAR(states[0].second, IntroScreen::LOGO_TIME_LIMIT * 60, 2);
-    EXPECT_FALSE(m_overlays.IsRendered("VYLogo"));
+    EXPECT_NEAR(states[0].second, 16 * 60, 5);
 }
 
 TEST_F(Intro, AQuitDuringTheClipEndsTheProgram)
