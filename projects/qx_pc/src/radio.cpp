@@ -1,6 +1,7 @@
 // The radio's power, tuning, knobs and playlist playback.
 #include "radio.h"
 
+#include "pnumeric.h"
 #include "prtenginecore.h"
 #include "prtsoundsystem.h"
 #include "stationplaylists.h"
@@ -15,7 +16,7 @@ PRTSoundSystem* Sound()
 }
 } // namespace
 
-bool Radio::Init(PRTModelEntity* knob, PRTModelEntity* radio, f32 scale, f32 rotation, f32 x, f32 y,
+bool Radio::Init(entityStatic* knob, entityStatic* radio, f32 scale, f32 rotation, f32 x, f32 y,
                  f32 z)
 {
     m_knobModel = knob;
@@ -200,6 +201,12 @@ void Radio::SelectKnob()
         m_highlightTarget[m_previous] = HIGHLIGHT_IDLE;
     m_previous = m_selected;
     ShowStationFace();
+}
+
+void Radio::StepHighlights()
+{
+    for (i32 k = 0; k < KNOB_COUNT; ++k)
+        m_highlightValue[k] = Lerp(0.5f, m_highlightTarget[k], m_highlightValue[k]);
 }
 
 void Radio::ClearKnobSelection()

@@ -4,7 +4,7 @@
 
 #include "ptypes.h"
 
-class PRTModelEntity;
+class entityStatic;
 class StationPlaylists;
 
 class Radio
@@ -30,7 +30,8 @@ public:
 
     // The stations the radio plays; null while there is no application.
     void SetPlaylists(StationPlaylists* playlists) { m_playlists = playlists; }
-    bool Init(PRTModelEntity* knob, PRTModelEntity* radio, f32 scale, f32 rotation, f32 x, f32 y,
+    // The knob and radio models (null leaves the radio undrawn) and the radio's placement.
+    bool Init(entityStatic* knob, entityStatic* radio, f32 scale, f32 rotation, f32 x, f32 y,
               f32 z);
     void Start();
     void Restart();
@@ -58,6 +59,15 @@ public:
     i32 SelectedKnob() const { return m_selected; }
     i32 Volume(i32 knob) const;
     f32 HighlightTarget(i32 knob) const { return m_highlightTarget[knob]; }
+    // The highlight shown per knob, moved halfway to its target by each drawing.
+    f32 HighlightValue(i32 knob) const { return m_highlightValue[knob]; }
+    void StepHighlights();
+    entityStatic* RadioModel() const { return m_radioModel; }
+    entityStatic* KnobModel() const { return m_knobModel; }
+    f32 Scale() const { return m_scale; }
+    // About z.
+    f32 Rotation() const { return m_rotation; }
+    const f32* Position() const { return m_position; }
     // The tuner face shown with the focus: 2..8 for stations 1..7, highlighted while the
     // tuner is the selected knob.
     i32 FaceNumber() const { return m_face; }
@@ -75,8 +85,8 @@ private:
     bool m_unchanged = true;
     i32 m_staticChoice = 0;
     i32 m_station = 1;
-    PRTModelEntity* m_radioModel = nullptr;
-    PRTModelEntity* m_knobModel = nullptr;
+    entityStatic* m_radioModel = nullptr;
+    entityStatic* m_knobModel = nullptr;
     f32 m_scale = 1.0f;
     f32 m_rotation = 0.0f;
     f32 m_position[3] = {};

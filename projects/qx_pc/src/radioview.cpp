@@ -1,7 +1,6 @@
 // How the room draws its radio.
 #include "radioview.h"
 
-#include "pnumeric.h"
 #include "prtclist.h"
 #include "prtclops.h"
 #include "prtentitystatic.h"
@@ -43,10 +42,8 @@ RadioView::~RadioView()
         }
 }
 
-void RadioView::Init(entityStatic* knob, entityStatic* radio, RoomHost* host)
+void RadioView::Init(RoomHost* host)
 {
-    m_knob = knob;
-    m_radio = radio;
     if (host == nullptr)
         return;
     char name[32];
@@ -61,23 +58,25 @@ void RadioView::Init(entityStatic* knob, entityStatic* radio, RoomHost* host)
     }
 }
 
-void RadioView::Render(PRTViewport* viewport, const Radio& radio, bool focused)
+void RadioView::Render(PRTViewport* viewport, Radio& radio, bool focused)
 {
     PRTCList* list = viewport != nullptr ? viewport->GetCurrentList() : nullptr;
-    if (list == nullptr || m_radio == nullptr || m_knob == nullptr)
+    entityStatic* model = radio.RadioModel();
+    entityStatic* knobModel = radio.KnobModel();
+    if (list == nullptr || model == nullptr || knobModel == nullptr)
         return;
-    for (i32 k = 0; k < Radio::KNOB_COUNT; ++k)
-        m_highlight[k] = Lerp(0.5f, radio.HighlightTarget(k), m_highlight[k]);
-    m_radio->SetTransform(SCALE, SCALE, SCALE, 0, 0, ROTATION, POSITION[0], POSITION[1],
-                          POSITION[2]);
+    radio.StepHighlights();
+    const f32 scale = radio.Scale();
+    const f32* at = radio.Position();
+    model->SetTransform(scale, scale, scale, 0, 0, radio.Rotation(), at[0], at[1], at[2]);
     if (!focused)
     {
-        m_radio->RenderWithTexture(viewport, m_faces[1]);
+        model->RenderWithTexture(viewport, m_faces[1]);
         return;
     }
     const u32 face = static_cast<u32>(radio.FaceNumber());
-    m_radio->RenderWithTexture(viewport,
-                               radio.FaceHighlighted() ? GetHighlightFace(face) : GetFace(face));
+    model->RenderWithTexture(viewport,
+                             radio.FaceHighlighted() ? GetHighlightFace(face) : GetFace(face));
     const f32 c = std::cos(KNOB_ROTATION);
     const f32 s = std::sin(KNOB_ROTATION);
     for (u32 i = 0; i < 3; ++i)
@@ -91,10 +90,10 @@ void RadioView::Render(PRTViewport* viewport, const Radio& radio, bool focused)
                          RoomLight::LOADMAT_WORD);
         if (selected)
             list->RenderState(0, 0, RTCL_STATE_SPECULAR);
-        m_knob->SetTransform(1.0f, ACROSS, m_highlight[knob], 0, 0, KNOB_ROTATION,
-                             KNOB_BASE[0] + c * x - s * y, KNOB_BASE[1] + s * x + c * y,
-                             KNOB_BASE[2]);
-        m_knob->Render(viewport);
+        knobModel->SetTransform(1.0f, ACROSS, radio.HighlightValue(knob), 0, 0, KNOB_ROTATION,
+                                KNOB_BASE[0] + c * x - s * y, KNOB_BASE[1] + s * x + c * y,
+                                KNOB_BASE[2]);
+        knobModel->Render(viewport);
         if (selected)
             list->RenderState(0, 1, RTCL_STATE_SPECULAR);
     }

@@ -104,7 +104,7 @@ bool MenuRoomScreen::Init(u32 /*unused*/)
             record->musicVolume = static_cast<u32>(music);
             record->effectsVolume = static_cast<u32>(effects);
         }
-        m_radioView.Init(slider, radio, m_host);
+        m_radioView.Init(m_host);
         if (record != nullptr)
             record->radioOn = 1;
     }

@@ -236,6 +236,25 @@ TEST_F(RadioTest, KnobSelectionStepsAndWraps)
     }
 }
 
+TEST_F(RadioTest, TheShownHighlightMovesHalfwayEachDrawingAndRestsAtOnceWhenCleared)
+{
+    radio.StepKnob(+1); // game
+    const f32 expected[] = {0.725f, 0.8625f, 0.93125f};
+    for (f32 game : expected)
+    {
+        radio.StepHighlights();
+        EXPECT_FLOAT_EQ(radio.HighlightValue(Radio::KNOB_GAME), game);
+        EXPECT_FLOAT_EQ(radio.HighlightValue(Radio::KNOB_MUSIC), 0.45f);
+    }
+    radio.StepKnob(+1); // music: the game knob goes back the same way
+    radio.StepHighlights();
+    EXPECT_FLOAT_EQ(radio.HighlightValue(Radio::KNOB_GAME), 0.690625f);
+    EXPECT_FLOAT_EQ(radio.HighlightValue(Radio::KNOB_MUSIC), 0.725f);
+    radio.ClearKnobSelection();
+    for (i32 k = 0; k < Radio::KNOB_COUNT; ++k)
+        EXPECT_FLOAT_EQ(radio.HighlightValue(k), 0.45f) << k;
+}
+
 TEST_F(RadioTest, HoldingAKnobClicksAtMostEveryFifteenHundredths)
 {
     core.frameSeconds = 0.04f;
