@@ -7,9 +7,9 @@
 #include "internal.h"
 
 #include <win32/mmsystem.h>
+#include <win32/sdlwindow.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -422,14 +422,12 @@ bool Take(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
     return false;
 }
 
-// Only a display driver delivers events from outside the program (the offscreen and dummy
-// drivers have none), and only such a driver lets SDL wait without polling.
+// Only a display driver delivers events from outside the program (the headless drivers have
+// none), and only such a driver lets SDL wait without polling.
 bool SdlCanWait()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 &&
+           !compat::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
 }
 
 // SDL polls, instead of waiting, while it has joysticks to update. Nothing reads them while the
