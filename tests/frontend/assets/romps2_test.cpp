@@ -199,6 +199,19 @@ TEST_F(PackageCache, DamagedPicturesLeaveTheirItemsOut)
     EXPECT_EQ(m_textures.Live(), 0u);
 }
 
+TEST_F(PackageCache, ACoverWiderThanATextureIsLeftOut)
+{
+    std::vector<PackEntry> entries = FullPackage("ROM");
+    entries[2].bytes = datagen::EncodeGif(4097, 1, std::vector<u8>(4097, 3), frest::TestPalette());
+    Write(3, entries);
+    m_cache.Select(3);
+    u32 cover = 0;
+    m_cache.GetCoverTexture(&cover);
+    EXPECT_EQ(cover, RomPackageCache::NO_TEXTURE);
+    EXPECT_FALSE(m_cache.HasManual());
+    EXPECT_TRUE(m_cache.HasBoxArt());
+}
+
 TEST_F(PackageCache, CommercialClipsOnlyUpToCartridge55)
 {
     const char* saved[2] = {CartridgeTable[56].commercialClip1, CartridgeTable[7].commercialClip1};
