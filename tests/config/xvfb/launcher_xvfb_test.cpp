@@ -174,15 +174,7 @@ void SaveOnDisplay()
     PrepareDisplayRun();
     using compat::input::DeviceDesc;
     using compat::input::Kind;
-    auto fake = [](Kind kind, const char* name, std::uint8_t first)
-    {
-        DeviceDesc d;
-        d.kind = kind;
-        d.name = name;
-        for (int i = 0; i < 16; ++i)
-            d.id[i] = static_cast<std::uint8_t>(first + i);
-        return d;
-    };
+    const auto fake = &configtest::FakeDevice;
     const DeviceDesc pad = fake(Kind::Gamepad, "Pad", 0x01);
     const DeviceDesc mouse = fake(Kind::Mouse, "Mouse", 0x20);
     compat::input::DeviceHub::Get().UseFakeDevices(
