@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -207,6 +208,67 @@ TEST_F(D3D8Render, TexturedQuadLitByOneDirectionalLight)
     dev->SetLight(0, &light);
     dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex));
     EXPECT_TRUE(GlDeviceWindow::Near(Pixel(48, 48), {32, 32, 32, 0}, 3));
+    dev->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+// A 128-texel texture drawn 48 pixels wide (level of detail 1.4) whose three levels are red,
+// blue and green: without a mip filter level 0 is sampled, with point the nearest level, with
+// linear levels 1 and 2 blended.
+TEST_F(D3D8Render, TheMipFilterPicksOrBlendsTheLevels)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(128, 128, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    ASSERT_EQ(tex->GetLevelCount(), 3u);
+    const std::uint32_t colours[3] = {0xFFFF0000, 0xFF0000FF, 0xFF00FF00};
+    for (UINT level = 0; level < 3; ++level)
+    {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+        const UINT edge = 128u >> level;
+        for (UINT y = 0; y < edge; ++y)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) +
+                                                         static_cast<size_t>(y) * lr.Pitch);
+            std::fill(row, row + edge, colours[level]);
+        }
+        ASSERT_EQ(tex->UnlockRect(level), D3D_OK);
+    }
+    struct TexVertex
+    {
+        float x, y, z;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const float e = 0.75f;
+    const TexVertex quad[4] = {{-e, e, 0.5f, 0xFFFFFFFF, 0, 0},
+                               {e, e, 0.5f, 0xFFFFFFFF, 1, 0},
+                               {-e, -e, 0.5f, 0xFFFFFFFF, 0, 1},
+                               {e, -e, 0.5f, 0xFFFFFFFF, 1, 1}};
+    dev->SetTexture(0, tex);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    const struct
+    {
+        DWORD filter;
+        Rgba want;
+    } cases[] = {
+        {D3DTEXF_NONE, {255, 0, 0, 0}},
+        {D3DTEXF_POINT, {0, 0, 255, 0}},
+        {D3DTEXF_LINEAR, {0, 106, 149, 0}}, // 0.415 of level 2, 0.585 of level 1
+    };
+    for (const auto& c : cases)
+    {
+        dev->SetTextureStageState(0, D3DTSS_MIPFILTER, c.filter);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexVertex)), D3D_OK);
+        const Rgba got = Pixel(32, 32);
+        EXPECT_TRUE(GlDeviceWindow::Near(got, c.want, 12))
+            << "mip filter " << c.filter << ": " << got.r << ", " << got.g << ", " << got.b;
+    }
     dev->SetTexture(0, nullptr);
     tex->Release();
 }

@@ -188,6 +188,34 @@ TEST_F(Executors, SpriteCornersColourAndTexelScale)
     EXPECT_EQ(depth, (std::vector<std::string>{"RS 7 0", "RS 7 1"}));
 }
 
+// The upload leaves the device's mip filter at point; each draw sends the stage's choice: the
+// two nearest levels blended, or none without the mipmap flag.
+TEST_F(Executors, TheStagesMipmapFlagChoosesTheMipFilterOfEachDraw)
+{
+    PRTTexture* texture = MakeTexture(RTTEXT_A8R8G8B8, 64, 64);
+    const PRTSpriteQuad quad{10, 20, 30, 60, 0, 0, 64, 64, {255, 255, 255, 255}};
+    list.Texture(1, texture->handle, 0);
+    list.SpriteList(&quad, RTVERTEX_SPRITE_RU, 1, 0);
+    for (const auto& [mipmap, want] : {std::pair{1, "TSS 0 18 2"}, std::pair{0, "TSS 0 18 0"}})
+    {
+        PDXDefaultShader(0)->stages[0].units[0].mipmap = static_cast<u8>(mipmap);
+        Run();
+        std::string last;
+        for (const std::string& c : dev->calls)
+        {
+            if (c.rfind("DRAWUP", 0) == 0)
+            {
+                break;
+            }
+            if (c.rfind("TSS 0 18 ", 0) == 0)
+            {
+                last = c;
+            }
+        }
+        EXPECT_EQ(last, want) << "mipmap flag " << mipmap;
+    }
+}
+
 TEST_F(Executors, ShaderParameterBelowTwelveOnly)
 {
     list.ShaderParameter(0, 0, 0, 0, 0); // recorder layout: w2 = 1 (a vector), w3 = register

@@ -354,6 +354,49 @@ TEST_F(Textures, TextureFileLoadsByName)
     manager.Release(h);
 }
 
+// The low four bits of the palette word ask for the device texture's levels (0: the whole
+// chain); the levels below the first are the picture box-filtered.
+TEST_F(Textures, ATextureFileGetsTheMipLevelsItAsksFor)
+{
+    qxtest::TempDir dir;
+    const struct
+    {
+        u32 asked, levels;
+    } cases[] = {{1, 1}, {3, 3}, {0, 4}};
+    for (const auto& c : cases)
+    {
+        const std::string name = dir / ("levels" + std::to_string(c.asked) + ".rtt");
+        {
+            PRTTexture source;
+            source.Create(RTTEXT_A8R8G8B8, 0, 8, 8, true);
+            source.m_paletteWord = (source.m_paletteWord & ~0xFu) | c.asked;
+            // Columns alternate black and white.
+            for (u32 i = 0; i < 64; ++i)
+            {
+                const u32 pixel = i % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+                std::memcpy(source.m_pixels + 4 * i, &pixel, 4);
+            }
+            ASSERT_TRUE(source.SaveFile(name.c_str()));
+        }
+        const u32 h = manager.LoadByName(name.c_str());
+        ASSERT_NE(h, 0u) << c.asked;
+        auto* d3d = dynamic_cast<IDirect3DTexture8*>(
+            dynamic_cast<PDXTexture*>(manager.Get(h))->GetD3DTexture());
+        ASSERT_NE(d3d, nullptr) << c.asked;
+        EXPECT_EQ(d3d->GetLevelCount(), c.levels) << c.asked;
+        if (c.levels > 1)
+        {
+            D3DLOCKED_RECT lr{};
+            ASSERT_EQ(d3d->LockRect(1, &lr, nullptr, 0), D3D_OK);
+            const u32 grey = *static_cast<const u32*>(lr.pBits);
+            EXPECT_NEAR(static_cast<int>(grey & 0xFF), 128, 1) << c.asked;
+            EXPECT_EQ(grey >> 24, 0xFFu) << c.asked;
+            d3d->UnlockRect(1);
+        }
+        manager.Release(h);
+    }
+}
+
 TEST_F(Textures, DdsPathForAnyNameContainingDds)
 {
     qxtest::TempDir dir;

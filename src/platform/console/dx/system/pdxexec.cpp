@@ -265,6 +265,10 @@ void PDXExec::ApplyShaderStage(PDXShaderStage* stage)
     s.magFilter = stage->units[0].magFilter;
     Device()->SetTextureStageState(0, D3DTSS_MINFILTER, s.minFilter);
     Device()->SetTextureStageState(0, D3DTSS_MAGFILTER, s.magFilter);
+    // Sent every time as the filters are: uploads leave the device's mip filter at point, and
+    // text and far surfaces drawn smaller than stored want their levels blended.
+    s.mipFilter = stage->units[0].mipmap ? D3DTEXF_LINEAR : D3DTEXF_NONE;
+    Device()->SetTextureStageState(0, D3DTSS_MIPFILTER, s.mipFilter);
     if (s.addressMode != stage->units[0].addressMode)
     {
         s.addressMode = stage->units[0].addressMode;
@@ -320,6 +324,7 @@ void PDXExec::ResetFrameStates()
     d->SetTextureStageState(0, D3DTSS_ADDRESSW, D3DTADDRESS_WRAP);
     d->SetTextureStageState(0, D3DTSS_MINFILTER, s.minFilter);
     d->SetTextureStageState(0, D3DTSS_MAGFILTER, s.magFilter);
+    d->SetTextureStageState(0, D3DTSS_MIPFILTER, s.mipFilter);
     s.stencilFunction = D3DCMP_ALWAYS;
     send(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
     s.stencilPass = s.stencilFail = s.stencilDepthFail = D3DSTENCILOP_KEEP;

@@ -65,6 +65,8 @@ public:
     u32 addressMode = D3DTADDRESS_WRAP;
     u32 minFilter = D3DTEXF_LINEAR;
     u32 magFilter = D3DTEXF_LINEAR;
+    // Blends the two nearest mip levels of textures that have them (the stage's mipmap flag).
+    u32 mipFilter = D3DTEXF_LINEAR;
     PMatrix projection;
     PMatrix view;
     PMatrix world;
