@@ -36,7 +36,7 @@ void WriteRoomList(const std::string& run)
     for (const datagen::NamedPicture& picture : datagen::RoomPictures())
     {
         files.push_back(staging.Path() + "/" + picture.name);
-        Check(picture.image.SaveRtt(files.back()), files.back());
+        Check(picture.image.SaveRtt(files.back(), false, picture.mipLevels), files.back());
     }
     // The manual's fonts are loaded with their sheets found by name in the room's list.
     for (const char* sheet : {"twcent.rtt", "twcent_b.rtt", "twcent_i.rtt"})
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     for (const datagen::NamedPicture& picture : datagen::SurfacePictures())
     {
         const std::string path = run + "/qx/textures/" + picture.name;
-        Check(picture.image.SaveRtt(path), path);
+        Check(picture.image.SaveRtt(path, false, picture.mipLevels), path);
     }
 
     // The zoomed patches; 42, the large one, has twice the texels.

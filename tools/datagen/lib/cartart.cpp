@@ -208,12 +208,14 @@ std::vector<u8> CanvasGif(const CartCanvas& canvas)
     return EncodeGif(canvas.Width(), canvas.Height(), canvas.Pixels(), ConsolePaletteRgb());
 }
 
-bool SaveCanvasTexture(const CartCanvas& canvas, const std::string& path)
+bool SaveCanvasTexture(const CartCanvas& canvas, const std::string& path, u32 mipLevels)
 {
     PRTTexture texture;
     texture.Create(RTTEXT_A8R8G8B8, 0, canvas.Width(), canvas.Height(), true);
-    if (!texture.m_pixels || texture.GetPixelBytes() != canvas.Width() * canvas.Height() * 4)
+    if (!texture.m_pixels || texture.GetPixelBytes() != canvas.Width() * canvas.Height() * 4 ||
+        mipLevels < 1 || mipLevels > 15)
         return false;
+    texture.m_paletteWord = (texture.m_paletteWord & ~0xFu) | mipLevels;
     u8* out = texture.m_pixels;
     for (u8 index : canvas.Pixels())
     {

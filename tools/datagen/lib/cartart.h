@@ -46,6 +46,7 @@ private:
 std::vector<u8> ConsolePaletteRgb();
 // The picture as a GIF over the console palette.
 std::vector<u8> CanvasGif(const CartCanvas& canvas);
-// The picture as an A8R8G8B8 texture file, top row first, written with the engine's writer.
-bool SaveCanvasTexture(const CartCanvas& canvas, const std::string& path);
+// The picture as an A8R8G8B8 texture file, top row first, written with the engine's writer;
+// the file asks the loader for mipLevels levels.
+bool SaveCanvasTexture(const CartCanvas& canvas, const std::string& path, u32 mipLevels = 1);
 } // namespace datagen

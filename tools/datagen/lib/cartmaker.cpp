@@ -9,6 +9,7 @@
 #include "cartpictures.h"
 #include "gifwriter.h"
 #include "packagewriter.h"
+#include "painter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -243,7 +244,9 @@ bool MakeCarts(const std::string& tablePath, const std::string& romDir, const st
         for (u32 k = 0; k < 3; ++k)
         {
             art[k].push_back(stage.Make(std::string(artNames[k]) + "/" + row.label));
-            if (!SaveCanvasTexture(pictures[k], art[k].back()))
+            // The labels are seen small on the rack.
+            const u32 levels = k < 2 ? FullMipLevels(pictures[k].Width(), pictures[k].Height()) : 1;
+            if (!SaveCanvasTexture(pictures[k], art[k].back(), levels))
             {
                 error = "cannot write " + art[k].back();
                 return false;

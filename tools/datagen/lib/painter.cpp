@@ -69,15 +69,17 @@ void Picture::Stamp(const Coverage& coverage, i32 x, i32 y, Colour c)
             Set(x + col, y + row, {c.r, c.g, c.b, coverage.At(col, row)});
 }
 
-bool Picture::SaveRtt(const std::string& path, bool bottomRowFirst) const
+bool Picture::SaveRtt(const std::string& path, bool bottomRowFirst, u32 mipLevels) const
 {
     if (!std::has_single_bit(static_cast<u32>(m_width)) ||
-        !std::has_single_bit(static_cast<u32>(m_height)) || !MakeParentDirs(path))
+        !std::has_single_bit(static_cast<u32>(m_height)) || mipLevels < 1 || mipLevels > 15 ||
+        !MakeParentDirs(path))
         return false;
     PRTTexture texture;
     texture.Create(RTTEXT_A8R8G8B8, 0, static_cast<u32>(m_width), static_cast<u32>(m_height), true);
     if (!texture.m_pixels)
         return false;
+    texture.m_paletteWord = (texture.m_paletteWord & ~0xFu) | mipLevels;
     for (i32 row = 0; row < m_height; ++row)
     {
         const i32 from = bottomRowFirst ? m_height - 1 - row : row;
@@ -90,6 +92,11 @@ bool Picture::SaveRtt(const std::string& path, bool bottomRowFirst) const
         }
     }
     return texture.SaveFile(path.c_str());
+}
+
+u32 FullMipLevels(u32 width, u32 height)
+{
+    return static_cast<u32>(std::bit_width(std::max({width, height, 1u})));
 }
 
 bool MakeParentDirs(const std::string& path)

@@ -44,14 +44,19 @@ public:
     void Stamp(const Coverage& coverage, i32 x, i32 y, Colour c);
 
     // An A8R8G8B8 texture file through the engine's writer; the picture must have
-    // power-of-two sides. Rows go top first unless bottomRowFirst.
-    bool SaveRtt(const std::string& path, bool bottomRowFirst = false) const;
+    // power-of-two sides. Rows go top first unless bottomRowFirst. The file asks the loader
+    // for mipLevels levels (1 to 15), the first being the picture.
+    bool SaveRtt(const std::string& path, bool bottomRowFirst = false, u32 mipLevels = 1) const;
 
 private:
     i32 m_width;
     i32 m_height;
     std::vector<Colour> m_pixels;
 };
+
+// The mip levels from a picture of these sides down to one texel: the count a texture file
+// asks for when the picture is drawn smaller than it is stored.
+u32 FullMipLevels(u32 width, u32 height);
 
 // Makes the folders of a file path; false when they cannot be made.
 bool MakeParentDirs(const std::string& path);

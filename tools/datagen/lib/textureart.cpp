@@ -312,6 +312,8 @@ std::vector<NamedPicture> RoomPictures()
     std::vector<NamedPicture> pictures;
     pictures.push_back({"wallpa01.rtt", Wallpaper()});
     pictures.push_back({"carpet01.rtt", Carpet()});
+    for (NamedPicture& p : pictures)
+        p.mipLevels = FullMipLevels(p.image.Width(), p.image.Height());
     pictures.push_back({"cork.rtt", Cork()});
     pictures.push_back({"cpatches.rtt", PatchSheet()});
     pictures.push_back({"border.rtt", Border()});
@@ -319,7 +321,11 @@ std::vector<NamedPicture> RoomPictures()
     pictures.push_back({"bWallLm.rtt", LightMap(0.45f, 0.2f, 0.9f, 0.45f)});
     pictures.push_back({"sWallLm.rtt", LightMap(0.15f, 0.3f, 1.1f, 0.5f)});
     pictures.push_back({"floorLm.rtt", LightMap(0.5f, 0.5f, 0.8f, 0.4f)});
-    pictures.push_back({"page.rtt", Page()});
+    {
+        Picture page = Page();
+        const u32 levels = FullMipLevels(page.Width(), page.Height());
+        pictures.push_back({"page.rtt", std::move(page), levels});
+    }
     pictures.push_back({"digits.rtt", DigitStrip()});
     pictures.push_back({"tuner1.rtt", TunerFace(0, false)});
     for (i32 station = 1; station <= 7; ++station)
@@ -342,6 +348,7 @@ std::vector<NamedPicture> SurfacePictures()
     add("console", NoiseBetween(128, 53, 8, 2, {16, 16, 18, 255}, {44, 44, 48, 255}));
     add("joystick", NoiseBetween(64, 54, 4, 2, {14, 14, 14, 255}, {40, 40, 40, 255}));
     add("desk", Grain(256, 55, {104, 66, 34, 255}, {170, 118, 70, 255}));
+    pictures.back().mipLevels = FullMipLevels(256, 256);
     add("notebook", NoiseBetween(128, 56, 8, 3, {26, 44, 110, 255}, {48, 70, 150, 255}));
     add("rack", Grain(128, 57, {150, 110, 70, 255}, {206, 162, 112, 255}));
     add("radio", Grain(128, 58, {70, 40, 22, 255}, {128, 80, 44, 255}));

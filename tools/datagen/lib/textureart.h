@@ -15,6 +15,7 @@ struct NamedPicture
 {
     std::string name; // file name with its ".rtt"
     Picture image;
+    u32 mipLevels = 1; // the full chain for surfaces seen from afar
 };
 
 // Opens the face the pictures are lettered with; false when it cannot be read.
