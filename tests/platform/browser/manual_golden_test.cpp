@@ -1,7 +1,10 @@
 // A manual page from a cartridge's package drawn by the browser through the render device,
 // headless, and the same page scrolled: the background, the picture and the rule are checked
 // at their edges and every text pixel against the glyph quads that the layout rules give for
-// the generated fonts (read from their files here), drawn by Direct3D's sampling rules.
+// the generated fonts (read from their files here), drawn by Direct3D's sampling rules; and a
+// sample cartridge's manual against its golden picture.
+#include "cartmaker.h"
+#include "carttable.h"
 #include "gifwriter.h"
 #include "platform/font/golden_model.h"
 #include "ppackage.h"
@@ -10,6 +13,7 @@
 #include "support/frest_gif_palette.h"
 #include "support/frest_package_builder.h"
 #include "support/render_gl_device.h"
+#include "support/render_golden_image.h"
 #include "system/pdxwenginecore.h"
 
 namespace
@@ -28,12 +32,19 @@ private:
     PRTEngineCore* m_previous;
 };
 
-// All text at style size 7, which is the generated fonts' line height (32): scale 1. The
-// lines at its end make it tall enough to scroll.
-const char kPage[] = "<html><body><basefont size=7><img src=\"m1.gif\">Space Duel<p>Read "
-                     "<a href=\"b.htm\">more</a><hr><p>End<br>Line 1<br>Line 2<br>Line 3<br>"
-                     "Line 4<br>Line 5<br>Line 6<br>Line 7</body></html>";
-constexpr int kTailLines = 7;
+// All text at style size 5, which is the generated fonts' line height (18): scale 1. The
+// blank lines at its end make it tall enough to scroll.
+constexpr int kTailLines = 7, kBlankLines = 14;
+std::string Page()
+{
+    std::string page = "<html><body><basefont size=5><img src=\"m1.gif\">Space Duel<p>Read "
+                       "<a href=\"b.htm\">more</a><hr><p>End";
+    for (int k = 1; k <= kTailLines; ++k)
+        page += "<br>Line " + std::to_string(k);
+    for (int k = 0; k < kBlankLines; ++k)
+        page += "<br>";
+    return page + "</body></html>";
+}
 constexpr int kPictureWidth = 64, kPictureHeight = 48;
 constexpr u8 kLeftIndex = 0, kRightIndex = 200; // colours of the test palette
 constexpr PRTFontRect kRect = {40, 40, 560, 400};
@@ -58,7 +69,8 @@ std::vector<u8> Picture()
     return datagen::EncodeGif(kPictureWidth, kPictureHeight, pixels, frest::TestPalette());
 }
 
-class ManualGolden : public Frame
+// The browser with the sample data's fonts over a package of a page and its picture.
+class BrowserFrame : public Frame
 {
 protected:
     void SetUp() override
@@ -68,29 +80,6 @@ protected:
             return;
         g_textLayout = PRTTextLayout{};
         g_textLayout.batchSize = 500;
-        const SampleData& data = SampleData::Get();
-        regular =
-            FontFile::Read(data.Read("qx/fonts/twcent.rtf"), data.Read("qx/fonts/twcent.rtt"));
-        ASSERT_EQ(regular.lineHeight, 32);
-        settings.Write("browser.ini", "[CONTROLLER]\nup=1\ndown=2\nexit=5\n[FONT]\nbase=" +
-                                          data.Path("qx/fonts/twcent.rtf") +
-                                          "\nbold=" + data.Path("qx/fonts/twcent_b.rtf") +
-                                          "\nitalic=" + data.Path("qx/fonts/twcent_i.rtf") + "\n");
-        image =
-            frest::BuildPackage({{"manual.htm", std::vector<u8>(kPage, kPage + sizeof kPage - 1)},
-                                 {"m1.gif", Picture()}},
-                                0);
-        ASSERT_TRUE(package.OpenImage(image.data(), static_cast<u32>(image.size()), false));
-        browser = std::make_unique<PRTBrowser>(0, false);
-        ASSERT_TRUE(browser->LoadSettings((settings / "browser.ini").c_str()));
-        ASSERT_EQ(browser->FontCount(), 3);
-        browser->m_margin = kMargin;
-        browser->m_rect = kRect;
-        ASSERT_TRUE(browser->OpenFromPackage(&package, PString("manual.htm")));
-        viewport->SetClearColor(kClear.r, kClear.g, kClear.b, 255);
-        Begin();
-        browser->Update(viewport, nullptr); // enters the browse state
-        Finish();
     }
     void TearDown() override
     {
@@ -99,11 +88,57 @@ protected:
         Frame::TearDown();
     }
 
+    void Open(const std::string& html, const std::vector<u8>& gif, PRTFontRect rect, int margin)
+    {
+        const SampleData& data = SampleData::Get();
+        settings.Write("browser.ini", "[CONTROLLER]\nup=1\ndown=2\nexit=5\n[FONT]\nbase=" +
+                                          data.Path("qx/fonts/twcent.rtf") +
+                                          "\nbold=" + data.Path("qx/fonts/twcent_b.rtf") +
+                                          "\nitalic=" + data.Path("qx/fonts/twcent_i.rtf") + "\n");
+        image = frest::BuildPackage(
+            {{"manual.htm", std::vector<u8>(html.begin(), html.end())}, {"m1.gif", gif}}, 0);
+        ASSERT_TRUE(package.OpenImage(image.data(), static_cast<u32>(image.size()), false));
+        browser = std::make_unique<PRTBrowser>(0, false);
+        ASSERT_TRUE(browser->LoadSettings((settings / "browser.ini").c_str()));
+        ASSERT_EQ(browser->FontCount(), 3);
+        browser->m_margin = margin;
+        browser->m_rect = rect;
+        ASSERT_TRUE(browser->OpenFromPackage(&package, PString("manual.htm")));
+    }
+
     void DrawFrame()
     {
         Begin();
         ASSERT_TRUE(browser->Update(viewport, nullptr));
         ASSERT_EQ(browser->State(), PRTBrowser::STATE_BROWSE);
+        Finish();
+    }
+
+    qxtest::TempDir settings;
+    D3DFontCore core;
+    std::vector<u8> image;
+    PPackage package;
+    std::unique_ptr<PRTBrowser> browser;
+};
+
+class ManualGolden : public BrowserFrame
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFrame::SetUp();
+        if (HasFatalFailure())
+            return;
+        const SampleData& data = SampleData::Get();
+        regular =
+            FontFile::Read(data.Read("qx/fonts/twcent.rtf"), data.Read("qx/fonts/twcent.rtt"));
+        ASSERT_EQ(regular.lineHeight, 18);
+        Open(Page(), Picture(), kRect, kMargin);
+        if (HasFatalFailure())
+            return;
+        viewport->SetClearColor(kClear.r, kClear.g, kClear.b, 255);
+        Begin();
+        browser->Update(viewport, nullptr); // enters the browse state
         Finish();
     }
 
@@ -160,7 +195,8 @@ protected:
         const int line2 = top + kPictureHeight + 2 + step;
         const int ruleY = line2 + 2 * step;
         const int line3 = ruleY + 3 + step;
-        EXPECT_EQ(browser->Page().m_height, kPictureHeight + 2 + (4 + kTailLines) * step + 3);
+        EXPECT_EQ(browser->Page().m_height,
+                  kPictureHeight + 2 + (4 + kTailLines + kBlankLines) * step + 3);
 
         Model model(kClear);
         model.Quad(Fill(kRect.x - kMargin, kRect.y - kMargin, kRect.x + kRect.width + kMargin,
@@ -213,15 +249,10 @@ protected:
         for (int y = kRect.y + line2 - 20; y < kRect.y + line2; ++y)
             for (int x = kRect.x + more; x < kRect.x + end; ++x)
                 inked += At(x, y).b > 200 && At(x, y).r < 100;
-        EXPECT_GT(inked, 60) << "the link is drawn in its colour";
+        EXPECT_GT(inked, 30) << "the link is drawn in its colour";
     }
 
-    qxtest::TempDir settings;
     FontFile regular;
-    D3DFontCore core;
-    std::vector<u8> image;
-    PPackage package;
-    std::unique_ptr<PRTBrowser> browser;
 };
 
 TEST_F(ManualGolden, APageWithAPictureAndALink)
@@ -240,6 +271,32 @@ TEST_F(ManualGolden, ThePageScrolledDown)
     DrawFrame();
     ASSERT_EQ(browser->Page().m_scroll, 30);
     CheckPage(30);
+}
+
+// A cartridge's manual page as the sample data makes it (its text 18 pixels high), in the
+// room's page rectangle, against its golden picture: every stroke of every glyph where it
+// belongs.
+using ManualPageGolden = BrowserFrame;
+
+TEST_F(ManualPageGolden, TheSampleManualOfCartridge4ReadsInEveryStroke)
+{
+    datagen::CartTable table;
+    std::string error;
+    ASSERT_TRUE(datagen::ReadCartTable(
+        std::string(QX_SOURCE_DIR) + "/tools/datagen/carts/carttable.txt", table, error))
+        << error;
+    // A plain picture: the page's text is what is looked at. The room's layout.
+    Open(datagen::CartManualHtml(table.rows[4], 4),
+         datagen::EncodeGif(128, 64, std::vector<u8>(128 * 64, 200), frest::TestPalette()),
+         {30, 30, 580, 420}, 30);
+    ASSERT_FALSE(HasFatalFailure());
+    Begin();
+    browser->Update(viewport, nullptr); // enters the browse state
+    Finish();
+    DrawFrame();
+    EXPECT_TRUE(qxtest::MatchesGolden(Pixels(), Width(), Height(),
+                                      std::string(QX_SOURCE_DIR) +
+                                          "/tests/platform/browser/golden/manual_page.png"));
 }
 
 } // namespace

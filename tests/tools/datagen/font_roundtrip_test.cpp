@@ -71,7 +71,7 @@ TEST_F(GeneratedFonts, EachFontLoadsWithItsLineHeightGlyphsAndSquareSheet)
     {
         const char* stem;
         u8 lineHeight;
-    } fonts[] = {{"ocr", 20}, {"twcent", 32}, {"twcent_b", 32}, {"twcent_i", 32}};
+    } fonts[] = {{"ocr", 20}, {"twcent", 18}, {"twcent_b", 18}, {"twcent_i", 18}};
     for (const auto& f : fonts)
     {
         PRTFont font;
@@ -138,6 +138,57 @@ TEST_F(GeneratedFonts, CellsKeepAnEmptyGutterAndTheSheetIsWhiteCoverage)
                 ASSERT_EQ(texel[3], 0) << "ink outside the cells at " << col << " " << row;
             }
         }
+}
+
+// Text is drawn smaller than the sheet through its mip levels: at every level, the texels that
+// filtering a cell can reach (its own and one more on each side) hold no other glyph's ink.
+TEST_F(GeneratedFonts, EveryMipLevelKeepsEachGlyphApartFromItsNeighbours)
+{
+    ASSERT_TRUE(s_made);
+    for (const datagen::GameFont& f : datagen::GameFonts())
+    {
+        PRTFont font;
+        ASSERT_TRUE(font.LoadDefault(PString(Path(f.stem).c_str()), 16)) << f.stem;
+        const Sheet sheet{font.GetTexture(), font.GetTextureWidth()};
+        const u32 levels = sheet.texture->m_paletteWord & 0xF;
+        EXPECT_GE(levels, 3u) << f.stem << ": drawn down to less than half its height";
+        const u32 lh = font.GetLineHeight();
+        for (u32 level = 0; level < levels; ++level)
+        {
+            const u32 side = sheet.side >> level;
+            std::vector<int> owner(side * side, -1); // the glyph whose ink the texel holds
+            for (u32 i = 0; i < font.GetGlyphCount(); ++i)
+            {
+                const PRTFontGlyph& g = font.GetGlyphs()[i];
+                for (u32 row = 0; row < lh; ++row)
+                    for (u32 col = 0; col < g.width; ++col)
+                        if (sheet.Alpha(g.x + col, g.y + row) != 0)
+                        {
+                            int& o = owner[((g.y + row) >> level) * side + ((g.x + col) >> level)];
+                            ASSERT_TRUE(o == -1 || o == int(i)) << f.stem << " level " << level;
+                            o = int(i);
+                        }
+            }
+            for (u32 i = 0; i < font.GetGlyphCount(); ++i)
+            {
+                const PRTFontGlyph& g = font.GetGlyphs()[i];
+                const int x0 = int(g.x >> level) - 1, x1 = int((g.x + g.width - 1) >> level) + 1;
+                const int y0 = int(g.y >> level) - 1, y1 = int((g.y + lh - 1) >> level) + 1;
+                ASSERT_GE(x0, 0) << f.stem;
+                ASSERT_GE(y0, 0) << f.stem;
+                ASSERT_LT(x1, int(side)) << f.stem;
+                ASSERT_LT(y1, int(side)) << f.stem;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                    {
+                        const int o = owner[y * side + x];
+                        ASSERT_TRUE(o == -1 || o == int(i))
+                            << f.stem << " level " << level << ": glyph " << i
+                            << " reaches the ink of glyph " << o;
+                    }
+            }
+        }
+    }
 }
 
 TEST_F(GeneratedFonts, GlyphRowsCountFromTheBottomWithTheDescentBelowTheBaseline)

@@ -12,15 +12,25 @@ namespace datagen
 
 namespace
 {
-// One empty texel around every cell, so that filtering never reaches a neighbour.
-constexpr i32 GUTTER = 1;
+// Text is drawn down to a quarter of the line height, so the sheet carries three levels. Cells
+// start on multiples of the last level's texel and keep at least one such texel empty around
+// them, so that filtering at any level never reaches a neighbour.
+constexpr u32 MIP_LEVELS = 3;
+constexpr i32 ALIGN = 1 << (MIP_LEVELS - 1);
+constexpr i32 GUTTER = ALIGN;
 constexpr i32 LARGEST_SHEET = 2048;
+
+i32 Aligned(i32 v)
+{
+    return (v + ALIGN - 1) / ALIGN * ALIGN;
+}
 
 struct Cell
 {
     u32 code;
     RasterGlyph glyph;
     i32 width;
+    i32 inkX = 0;       // the ink's first column in the cell
     i32 x = 0, top = 0; // from the sheet's top-left
 };
 
@@ -30,16 +40,16 @@ bool Pack(std::vector<Cell>& cells, i32 lineHeight, i32 side)
     i32 x = GUTTER, top = GUTTER;
     for (Cell& c : cells)
     {
-        if (x + c.width + GUTTER > side)
+        if (x + Aligned(c.width) + GUTTER > side)
         {
             x = GUTTER;
-            top += lineHeight + GUTTER;
+            top += Aligned(lineHeight) + GUTTER;
         }
-        if (x + c.width + GUTTER > side || top + lineHeight + GUTTER > side)
+        if (x + Aligned(c.width) + GUTTER > side || top + Aligned(lineHeight) + GUTTER > side)
             return false;
         c.x = x;
         c.top = top;
-        x += c.width + GUTTER;
+        x += Aligned(c.width) + GUTTER;
     }
     return true;
 }
@@ -65,8 +75,13 @@ bool BuildBitmapFont(const BitmapFontSpec& spec, BitmapFont& out)
         Cell c{code, {}, 0};
         if (!raster.Render(code, c.glyph))
             return false;
-        const i32 blank = std::max(c.glyph.advance - spec.spacing, 1);
-        c.width = std::min(c.glyph.ink.width > 0 ? c.glyph.ink.width : blank, 255);
+        // The cell is the face's advance less the spacing the text is drawn with, so that the
+        // text keeps the face's spacing; the ink keeps its bearing where the cell has room, and
+        // widens the cell where it needs more.
+        const i32 room = c.glyph.advance - spec.spacing;
+        const i32 inkWidth = c.glyph.ink.width;
+        c.inkX = inkWidth > 0 ? std::clamp(c.glyph.left, 0, std::max(room - inkWidth, 0)) : 0;
+        c.width = std::clamp(std::max(room, c.inkX + inkWidth), 1, 255);
         cells.push_back(std::move(c));
     }
     i32 side = 64;
@@ -97,8 +112,9 @@ bool BuildBitmapFont(const BitmapFontSpec& spec, BitmapFont& out)
             const i32 cellRow = firstRow + row;
             if (cellRow < 0 || cellRow >= spec.lineHeight)
                 continue;
-            for (i32 col = 0; col < std::min(ink.width, c.width); ++col)
-                out.sheet.Set(c.x + col, c.top + cellRow, {255, 255, 255, ink.At(col, row)});
+            for (i32 col = 0; col < std::min(ink.width, c.width - c.inkX); ++col)
+                out.sheet.Set(c.x + c.inkX + col, c.top + cellRow,
+                              {255, 255, 255, ink.At(col, row)});
         }
     }
     for (u32 code = 0; code < 256; ++code)
@@ -136,16 +152,18 @@ bool WriteBitmapFont(const BitmapFont& font, const std::string& rtfPath)
     rtf.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     rtf.close();
     const std::string dir = rtfPath.substr(0, rtfPath.find_last_of('/') + 1);
-    return rtf.good() && font.sheet.SaveRtt(dir + font.textureName, true);
+    return rtf.good() && font.sheet.SaveRtt(dir + font.textureName, true, MIP_LEVELS);
 }
 
 const std::vector<GameFont>& GameFonts()
 {
     static const std::vector<GameFont> fonts = {
-        {"ocr", "DejaVuSansMono-Bold.ttf", 20, 0.0f},
-        {"twcent", "DejaVuSans.ttf", 32, 0.0f},
-        {"twcent_b", "DejaVuSans-Bold.ttf", 32, 0.0f},
-        {"twcent_i", "DejaVuSans.ttf", 32, 0.2f},
+        {"ocr", "DejaVuSansMono-Bold.ttf", 20, 0.0f, 4},
+        // The manual's text is 18 pixels high unless a page says otherwise, with 2 pixels
+        // between characters.
+        {"twcent", "DejaVuSans.ttf", 18, 0.0f, 2},
+        {"twcent_b", "DejaVuSans-Bold.ttf", 18, 0.0f, 2},
+        {"twcent_i", "DejaVuSans.ttf", 18, 0.2f, 2},
     };
     return fonts;
 }
@@ -158,6 +176,7 @@ bool MakeGameFonts(const std::string& runDir)
         spec.face = DejaVuPath(f.face);
         spec.lineHeight = f.lineHeight;
         spec.shear = f.shear;
+        spec.spacing = f.spacing;
         spec.textureName = std::string(f.stem) + ".rtt";
         BitmapFont font;
         if (!BuildBitmapFont(spec, font) ||

@@ -18,7 +18,9 @@ struct BitmapFontSpec
     i32 lineHeight = 20;     // cell height; ascent + descent of the face
     f32 shear = 0;           // oblique slant
     std::string textureName; // the sheet's file name, beside the .rtf
-    u8 spacing = 4;          // the font's spacing: a blank glyph is its advance less this
+    // The spacing the text is drawn with: a cell is the face's advance less this (wider when
+    // the ink needs it).
+    u8 spacing = 4;
 };
 
 struct BitmapFont
@@ -48,6 +50,7 @@ struct GameFont
     const char* face;
     i32 lineHeight;
     f32 shear;
+    u8 spacing;
 };
 const std::vector<GameFont>& GameFonts();
 bool MakeGameFonts(const std::string& runDir);
