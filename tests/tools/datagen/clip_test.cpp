@@ -17,6 +17,7 @@ extern "C"
 }
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,25 @@ TEST(SampleClips, CreditsPlayToTheirEndThroughTheMovieLayer)
     Release(graph);
 }
 
-TEST(SampleClips, EveryClipHasPictureAndSoundOfTwoToFourSeconds)
+// The intro's clips are brief, so that the game reaches the room soon; the others last two to
+// four seconds.
+TEST(SampleClips, EveryClipHasPictureAndSoundOfItsLength)
 {
-    int clips = 0;
+    ASSERT_TRUE(LoadCartridgeTable(Sample("/qx/data/cartridges.txt").c_str()));
+    std::set<std::string> intro;
+    for (const char* clip : IntroClipTable)
+    {
+        const std::string name = clip;
+        intro.insert(name.substr(name.find_last_of("\\/") + 1));
+    }
+    EXPECT_EQ(intro.size(), 3u);
+    int clips = 0, introClips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Sample("/qx/vis")))
     {
         ++clips;
         const std::string path = entry.path().string();
+        const bool isIntro = intro.count(entry.path().filename().string()) != 0;
+        introClips += isIntro;
         AVFormatContext* format = nullptr;
         ASSERT_EQ(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0) << path;
         EXPECT_GE(avformat_find_stream_info(format, nullptr), 0) << path;
@@ -75,9 +88,13 @@ TEST(SampleClips, EveryClipHasPictureAndSoundOfTwoToFourSeconds)
         }
         EXPECT_TRUE(video && audio) << path;
         const double seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-        EXPECT_TRUE(seconds >= 1.9 && seconds <= 4.2) << path << " lasts " << seconds;
+        if (isIntro)
+            EXPECT_TRUE(seconds >= 0.25 && seconds <= 1.0) << path << " lasts " << seconds;
+        else
+            EXPECT_TRUE(seconds >= 1.9 && seconds <= 4.2) << path << " lasts " << seconds;
         avformat_close_input(&format);
     }
+    EXPECT_EQ(introClips, 3);
     EXPECT_GE(clips, 1);
 }
 

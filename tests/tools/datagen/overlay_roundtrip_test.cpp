@@ -113,6 +113,18 @@ TEST_F(GeneratedOverlays, TheRoomsOverlaysLeaveItsStatusLinesFree)
     }
 }
 
+// The room's manual page ends at y 450 (its rectangle 30, 30, 580 x 420); the manual's help
+// is a strip below it, over the page's margin only.
+TEST_F(GeneratedOverlays, TheManualsHelpCoversNoneOfThePage)
+{
+    ASSERT_GE(mgr.StartAnim("BrowserHelp", "ComeIn"), 0);
+    ASSERT_TRUE(Finish("BrowserHelp"));
+    const PRTSpriteQuad& q = mgr.Find("BrowserHelp")->quad;
+    EXPECT_GE(q.y0, 450);
+    EXPECT_LE(q.y0, 452) << "the strip shows its frame and text on the screen";
+    EXPECT_EQ(q.x1 - q.x0, 512);
+}
+
 TEST_F(GeneratedOverlays, PicturesLoadAtTheSizeOfTheirRectangles)
 {
     for (const datagen::MenuOverlay& o : datagen::MenuOverlays())
@@ -150,35 +162,41 @@ TEST_F(GeneratedOverlays, CaptionsOpenToTheirRectangleAndCloseOffTheRenderList)
     EXPECT_GE(mgr.Find("MainInput")->quad.y0, 480) << "below the screen";
 }
 
-TEST_F(GeneratedOverlays, TheIntroLogosPlayInTurnAndAllLeaveTheRenderList)
+// The first logo starts the others: they show together, one above the other on the screen,
+// and all leave the render list soon, so that the intro reaches the room quickly.
+TEST_F(GeneratedOverlays, TheIntroLogosShowTogetherAndAllLeaveTheRenderListWithinASecond)
 {
     const char* logos[] = {"VYLogo", "KVOLogo", "ZTRLogo"};
     mgr.StartAnim("VYLogo", "ComeIn");
-    std::vector<std::string> order;
-    int passes = 0;
-    auto anyRendered = [&]
+    int passes = 0, together = 0;
+    auto rendered = [&]
     {
-        bool any = false;
+        int n = 0;
         for (const char* l : logos)
-            any = any || mgr.IsRendered(l);
-        return any;
+            n += mgr.IsRendered(l);
+        return n;
     };
-    while (anyRendered() && passes < 60 * 30)
+    while (rendered() > 0 && passes < 60 * 30)
     {
-        for (const char* l : logos)
-            if (mgr.IsRendered(l) && (order.empty() || order.back() != l))
-                order.push_back(l);
-        int shown = 0;
-        for (const char* l : logos)
-            shown += mgr.IsRendered(l);
-        EXPECT_LE(shown, 2) << "at most the outgoing and the incoming logo";
         mgr.Update(1.0f / 60);
         ++passes;
+        if (rendered() == 3 && together++ == 10)
+        {
+            u16 previousBottom = 0;
+            for (const char* l : logos)
+            {
+                const PRTSpriteQuad& q = mgr.Find(l)->quad;
+                EXPECT_GE(q.y0, previousBottom) << l << " lies below the one before";
+                EXPECT_LE(q.y1, 480) << l;
+                EXPECT_GT(mgr.Find(l)->colour[0], 0.0f) << l << " is fading in";
+                previousBottom = q.y1;
+            }
+        }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"VYLogo", "KVOLogo", "ZTRLogo"}));
-    EXPECT_FALSE(anyRendered()) << "the intro waits for this";
-    EXPECT_GT(passes, 60 * 6);
-    EXPECT_LT(passes, 60 * 12);
+    EXPECT_GT(together, 10);
+    EXPECT_EQ(rendered(), 0) << "the intro waits for this";
+    EXPECT_GT(passes, 60 / 2);
+    EXPECT_LE(passes, 60);
 }
 
 TEST_F(GeneratedOverlays, ScriptsKeepToTheReadersLines)

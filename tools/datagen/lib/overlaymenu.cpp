@@ -23,7 +23,13 @@ struct Panel
     i32 width, height;
     f32 x, y;
     std::vector<const char*> lines;
+    // Rows at the picture's bottom that lie below the screen: the frame closes above them.
+    i32 hiddenRows = 0;
 };
+
+// The manual's page ends 30 pixels above the screen's bottom; its help is a strip in those
+// rows, so that it covers no text.
+constexpr i32 MANUAL_STRIP_ROWS = 30;
 
 // The menu's pictures: item captions, the help panels, the questions and the controls strip.
 const std::vector<Panel>& MenuPanels()
@@ -53,10 +59,11 @@ const std::vector<Panel>& MenuPanels()
           "Back: leave the game", "Help: show or hide this help"}},
         {"BrowserHelp",
          512,
-         128,
+         32,
          320,
-         400,
-         {"Up and Down: scroll the page", "Fire: follow a link", "Back: close the manual"}},
+         480 - MANUAL_STRIP_ROWS + 16,
+         {"Up, Down: scroll   Fire: follow a link   Back: close"},
+         32 - MANUAL_STRIP_ROWS},
         {"QuitMessage", 512, 128, 320, 240, {"Leave the game?", "Y: yes      N: no"}},
         {"LoadSG", 512, 128, 320, 240, {"Load the saved game?", "Y: yes      N: no"}},
         {"LoadSGWarning",
@@ -85,18 +92,23 @@ std::string PicturePath(const char* name)
     return "/qx/overlays/" + file + ".rtt";
 }
 
-// An opaque panel with a gold frame and its lines centred, the first in gold.
+// An opaque panel with a gold frame and its lines centred, the first in gold; false when a line
+// is wider than the panel.
 bool WritePanel(const std::string& runDir, const Panel& p, FontRasteriser& text)
 {
     Picture picture(p.width, p.height, PANEL);
-    picture.FrameRect(0, 0, p.width, p.height, 2, GOLD);
+    const i32 shown = p.height - p.hiddenRows;
+    picture.FrameRect(0, 0, p.width, shown, 2, GOLD);
     const i32 lineHeight = text.Ascent() + text.Descent() + 4;
     const i32 lines = static_cast<i32>(p.lines.size());
-    i32 baseline = (p.height - lines * lineHeight) / 2 + 2 + text.Ascent();
+    i32 baseline = (shown - lines * lineHeight) / 2 + 2 + text.Ascent();
     for (i32 i = 0; i < lines; ++i)
     {
         const std::string line = p.lines[static_cast<size_t>(i)];
-        const i32 x = (p.width - text.TextWidth(line)) / 2;
+        const i32 width = text.TextWidth(line);
+        if (width > p.width - 8)
+            return false;
+        const i32 x = (p.width - width) / 2;
         text.DrawText(picture, x, baseline, line, i == 0 && lines > 1 ? GOLD : WHITE);
         baseline += lineHeight;
     }
@@ -179,37 +191,37 @@ bool MakeMenuOverlays(const std::string& runDir)
 bool MakeIntroOverlays(const std::string& runDir)
 {
     FontRasteriser text;
-    if (!OpenText(text, 160))
+    if (!OpenText(text, 100))
         return false;
     OverlayScript script;
-    script.Comment("Intro logos, one after the other: each fades in from black, stays, fades out "
-                   "and hands over to the next.");
+    script.Comment("Intro logos, one above the other: the first starts the others, all fade in "
+                   "from black together, stay a moment and fade out.");
     const std::vector<const char*>& logos = IntroLogos();
     const char* letters[] = {"VY", "KVO", "ZTR"};
     for (size_t i = 0; i < logos.size(); ++i)
     {
-        Picture picture(512, 256, {0, 0, 0, 255});
-        picture.FrameRect(8, 8, 496, 240, 6, GOLD);
+        Picture picture(512, 128, {0, 0, 0, 255});
+        picture.FrameRect(8, 8, 496, 112, 4, GOLD);
         const std::string word = letters[i];
         text.DrawText(picture, (512 - text.TextWidth(word)) / 2,
-                      128 + (text.Ascent() - text.Descent()) / 2, word, WHITE);
+                      64 + (text.Ascent() - text.Descent()) / 2, word, WHITE);
         if (!picture.SaveRtt(runDir + PicturePath(logos[i])))
             return false;
-        OverlaySpec logo{logos[i], PicturePath(logos[i]), 512, 256, 320, 240};
+        OverlaySpec logo{logos[i], PicturePath(logos[i]), 512, 128, 320, 110 + 130 * f32(i)};
         logo.colour[0] = logo.colour[1] = logo.colour[2] = 0;
         script.Add(logo);
         // Overlays record no blend state: the fades change the colour, not the alpha.
-        script.Add(
-            AnimSpec{logos[i],
-                     "ComeIn",
-                     {Line("colorblend linear", {1, 0, 0}), Line("colorstart", {0, 0, 0, 255}),
-                      Line("colorfinal", {255, 255, 255, 255}), Line("delay", {2}),
-                      std::string("atfinal ") + logos[i] + " GoOut"}});
-        std::vector<std::string> out = {Line("colorblend linear", {1, 0, 0}),
-                                        Line("colorfinal", {0, 0, 0, 255}), "stoprender"};
+        std::vector<std::string> in = {
+            Line("colorblend linear", {0.2f, 0, 0}), Line("colorstart", {0, 0, 0, 255}),
+            Line("colorfinal", {255, 255, 255, 255}), Line("delay", {0.4f})};
         if (i + 1 < logos.size())
-            out.push_back(std::string("atfinal ") + logos[i + 1] + " ComeIn");
-        script.Add(AnimSpec{logos[i], "GoOut", out});
+            in.push_back(std::string("atstart ") + logos[i + 1] + " ComeIn");
+        in.push_back(std::string("atfinal ") + logos[i] + " GoOut");
+        script.Add(AnimSpec{logos[i], "ComeIn", in});
+        script.Add(AnimSpec{logos[i],
+                            "GoOut",
+                            {Line("colorblend linear", {0.2f, 0, 0}),
+                             Line("colorfinal", {0, 0, 0, 255}), "stoprender"}});
     }
     return script.Write(runDir + "/qx/data/intro.ovl");
 }
