@@ -7,6 +7,7 @@
 #include "Machine.h"
 #include "frontend/fixtures/scripted_app.h"
 #include "frontend/fixtures/scripted_room.h"
+#include "pfile.h"
 #include "pmatrix.h"
 #include "prtsoundsystem.h"
 #include "scene.h"
@@ -92,6 +93,9 @@ protected:
     {
         PDXWSetApplicationMaker(nullptr);
         fetest::g_fastForward = false;
+        // The engine core installs its file hooks for good; later tests open plain paths.
+        PFile::SetOpenCloseHooks(nullptr, nullptr);
+        PFile::SetExistsHook(FileExistsDefault);
         m_cwd.reset();
     }
 
