@@ -1259,12 +1259,16 @@ u8 TIA::ReadAnalog(u32 port)
 
 u8 TIA::Peek(u16 address)
 {
-    RenderUpTo(Clock());
     const u8 noise = mBus->DataBusValue() & 0x3F;
     const u32 r = address & 0x0F;
     u8 value = 0;
+    // Only the collision latches come from the pixels drawn so far; the input ports leave the
+    // catch-up to the next write that needs it.
     if (r <= CXPPMM)
+    {
+        RenderUpTo(Clock());
         value = ReadCollisions(r);
+    }
     else if (r <= INPT3)
         value = ReadAnalog(r - INPT0);
     else if (r == INPT4)
