@@ -4,6 +4,7 @@
 #include "Cpu6502.h"
 
 #include <cassert>
+#include <cstdint>
 
 SystemBus::SystemBus(u32 addressBits, u32 pageBits)
     : mAddressMask((1u << addressBits) - 1), mPageShift(pageBits), mPageMask((1u << pageBits) - 1),
@@ -33,16 +34,37 @@ void SystemBus::AttachDevice(BusDevice* device)
     device->MapPages(this);
 }
 
+namespace
+{
+// Whether the read window of page b continues the bytes of page a's.
+bool Continues(const PageAccess& a, const PageAccess& b, u32 pageSize)
+{
+    return a.directPeekBase && b.directPeekBase &&
+           reinterpret_cast<uintptr_t>(a.directPeekBase) + pageSize ==
+               reinterpret_cast<uintptr_t>(b.directPeekBase);
+}
+} // namespace
+
 u8 SystemBus::FetchOutsideWindow(u16 address)
 {
-    const ::PageAccess& entry = Entry(address);
+    const u32 page = (address & mAddressMask) >> mPageShift;
+    const ::PageAccess& entry = mPages[page];
     if (!entry.directPeekBase)
         return entry.device->Peek(address);
-    mFetchFirst = address & ~mPageMask;
-    mFetchSize = mPageMask + 1;
-    mFetchWordEnd = mPageMask;
-    mFetchBase = entry.directPeekBase;
-    return mFetchBase[address & mPageMask];
+    // The window spans the pages next to this one whose read windows continue its bytes (the
+    // pages of one bank), within this mirror of the address space.
+    const u32 pageSize = mPageMask + 1;
+    u32 first = page;
+    while (first > 0 && Continues(mPages[first - 1], mPages[first], pageSize))
+        --first;
+    u32 last = page;
+    while (last + 1 < mPageCount && Continues(mPages[last], mPages[last + 1], pageSize))
+        ++last;
+    mFetchFirst = (address & ~mAddressMask & 0xFFFFu) | (first << mPageShift);
+    mFetchSize = (last - first + 1) * pageSize;
+    mFetchWordEnd = mFetchSize - 1;
+    mFetchBase = mPages[first].directPeekBase;
+    return mFetchBase[address - mFetchFirst];
 }
 
 void SystemBus::ResetCycles()

@@ -106,7 +106,8 @@ public:
     u16 PageCount() const { return static_cast<u16>(mPageCount); }
 
 private:
-    // Moves the fetch window to the address's page when it has a direct read window.
+    // Moves the fetch window to the address's page when it has a direct read window, with the
+    // pages around it whose windows continue its bytes.
     u8 FetchOutsideWindow(u16 address);
 
     const ::PageAccess& Entry(u16 address) const
@@ -124,8 +125,8 @@ private:
     u32 mCycles = 0;
     NullDevice mNullDevice;
     u8 mDataBus = 0;
-    // The fetch window: mFetchSize bytes of a page's direct read window from the unmasked
-    // address mFetchFirst on (none when 0); words start before mFetchWordEnd.
+    // The fetch window: mFetchSize bytes of consecutive pages' direct read windows from the
+    // unmasked address mFetchFirst on (none when 0); words start before mFetchWordEnd.
     u32 mFetchFirst = 0;
     u32 mFetchSize = 0;
     u32 mFetchWordEnd = 0;
