@@ -40,15 +40,47 @@ constexpr CopyStarts kCopies[8] = {{1, {0}},     {2, {0, 16}}, {2, {0, 32}},    
 // visible column.
 constexpr u32 kPatternRow = 336;
 
+// A step of the pixel loop: the columns of one 64-bit word, one byte each.
+constexpr u32 kStepColumns = sizeof(u64);
+// A step reaches at most kStepColumns - 1 bytes before and after its stretch: the frame
+// buffers' padding holds them.
+static_assert(TIA::kBufferPad >= kStepColumns - 1);
+// A pattern row is read at 160 - position + x for steps x up to 152 (eight bytes each), for
+// positions from 0 to 159.
+static_assert(kPatternRow >= 160 + (159 & ~(kStepColumns - 1)) + kStepColumns);
+} // namespace
+
+// A pattern row, and the steps in which it shows: bit j of steps[a] is set when one of the
+// kStepColumns entries from a + kStepColumns * j on is not 0.
+struct TiaPattern
+{
+    u8 row[kPatternRow] = {};
+    u64 steps[kStepColumns] = {};
+
+    // The row repeats the 160 columns.
+    constexpr void Repeat(const u8* columns)
+    {
+        for (u32 i = 0; i < kPatternRow; ++i)
+            row[i] = columns[i % 160];
+        for (u32 a = 0; a < kStepColumns; ++a)
+            for (u32 j = 0; a + kStepColumns * (j + 1) <= kPatternRow; ++j)
+                for (u32 t = 0; t < kStepColumns; ++t)
+                    if (row[a + kStepColumns * j + t] != 0)
+                        steps[a] |= 1ull << j;
+    }
+};
+
+namespace
+{
 // Shared pattern and lookup tables, worked out by the compiler.
 struct Tables
 {
     u8 reversed[256] = {};
     u16 collision[64] = {};
-    u8 zero[kPatternRow] = {};
-    u8 ball[4][kPatternRow] = {};
-    u8 missile[8][4][kPatternRow] = {};
-    u8 player[2][8][kPatternRow] = {};
+    TiaPattern zero;
+    TiaPattern ball[4];
+    TiaPattern missile[8][4];
+    TiaPattern player[2][8];
 
     constexpr Tables()
     {
@@ -66,14 +98,14 @@ struct Tables
             u8 row[160] = {};
             for (u32 d = 0; d < (1u << size); ++d)
                 row[d] = 0xFF;
-            Repeat(ball[size], row);
+            ball[size].Repeat(row);
             for (u32 mode = 0; mode < 8; ++mode)
             {
                 u8 copies[160] = {};
                 for (u32 c = 0; c < kCopies[mode].count; ++c)
                     for (u32 d = 0; d < (1u << size); ++d)
                         copies[kCopies[mode].start[c] + d] = 0xFF;
-                Repeat(missile[mode][size], copies);
+                missile[mode][size].Repeat(copies);
             }
         }
         for (u32 suppressed = 0; suppressed < 2; ++suppressed)
@@ -96,15 +128,9 @@ struct Tables
                             row[o + k] = static_cast<u8>(0x80 >> k);
                     }
                 }
-                Repeat(player[suppressed][mode], row);
+                player[suppressed][mode].Repeat(row);
             }
         }
-    }
-
-    static constexpr void Repeat(u8* out, const u8* row)
-    {
-        for (u32 i = 0; i < kPatternRow; ++i)
-            out[i] = row[i % 160];
     }
 
     constexpr void BuildCollisions()
@@ -194,6 +220,8 @@ static_assert(std::endian::native == std::endian::little,
               "eight-column words keep the leftmost column in their lowest byte");
 
 constexpr u64 kEveryByte = 0x0101010101010101ull;
+// The 20 steps of a line.
+constexpr u32 kAllSteps = (1u << (160 / kStepColumns)) - 1;
 
 u64 Columns8(const u8* p)
 {
@@ -624,6 +652,7 @@ struct Stretch
     const u8* colours;
     const u8* priority[2];
     const u16* collisions;
+    u32 objectSteps; // bit k: the step from column 8k may show an object
 };
 
 // Bit 7 of each byte that is not 0.
@@ -632,99 +661,127 @@ u64 NonZeroBytes(u64 w)
     return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
 }
 
+// The objects over the playfield in the step from column x, within the valid bytes of v.
+template <bool Players, bool Others, bool PlayersOnly>
+u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v, u16& collisions)
+{
+    const u32 half = x >= 80 ? 1 : 0;
+    const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
+    u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
+    if constexpr (Players)
+    {
+        player0 = Columns8(s.p0 + x) & s.g0;
+        player1 = Columns8(s.p1 + x) & s.g1;
+    }
+    if constexpr (Others)
+    {
+        missile0 = Columns8(s.m0 + x) & s.m0Mask;
+        missile1 = Columns8(s.m1 + x) & s.m1Mask;
+        ball = Columns8(s.bl + x) & s.blMask;
+    }
+    const u64 objects = ball | missile0 | missile1 | player0 | player1;
+    if ((objects & valid) == 0)
+        return v;
+    if constexpr (PlayersOnly)
+    {
+        // Whole bytes at once: player 0 over player 1 over the playfield.
+        const u64 mask0 = (NonZeroBytes(player0) >> 7) * 0xFF & valid;
+        const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF & valid;
+        const u64 onPlayfield = pfMask & valid;
+        // The latches of the three pairs, from the collision table.
+        constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
+        constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
+        constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
+        collisions |= static_cast<u16>(((mask0 & mask1) != 0 ? kPlayers : 0) |
+                                       ((mask0 & onPlayfield) != 0 ? kPlayer0Playfield : 0) |
+                                       ((mask1 & onPlayfield) != 0 ? kPlayer1Playfield : 0));
+        v = (v & ~mask1) | (s.player1Colour & mask1);
+        return (v & ~mask0) | (s.player0Colour & mask0);
+    }
+    else
+    {
+        // Bit 7 of a byte: its column holds an object pixel.
+        u64 flags = NonZeroBytes(objects) & valid;
+        // The object bits of each column, one byte each.
+        const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
+                         (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
+        // Straight from one object column to the next by the trailing zeros.
+        for (; flags != 0; flags &= flags - 1)
+        {
+            const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
+            const u32 b = static_cast<u8>(bits >> (8 * j));
+            collisions |= s.collisions[b];
+            const u64 colour = s.colours[s.priority[half][b]];
+            v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
+        }
+        return v;
+    }
+}
+
 // Columns [column, end) in eight-column steps, from the multiple of 8 at or before the first
 // column, so that a step lies in one half line and covers two playfield cells; the bytes of a
-// step outside the stretch are written back as they were. Players tells whether a player may
-// show, Others whether a missile or the ball may; PlayersOnly: no missile or ball may, and the
+// step outside the stretch are written back as they were. First the playfield of every step,
+// then the objects in the steps that may show one. Players tells whether a player may show,
+// Others whether a missile or the ball may; PlayersOnly: no missile or ball may, and the
 // players are drawn over the playfield without the score colours. Returns the collision
 // latches.
-// A step: the columns of one 64-bit word, one byte each.
-constexpr u32 kStepColumns = sizeof(u64);
-// A step reaches at most kStepColumns - 1 bytes before and after its stretch: the frame
-// buffers' padding holds them.
-static_assert(TIA::kBufferPad >= kStepColumns - 1);
-// A pattern row is read at 160 - position + x for steps x up to 152 (eight bytes each), for
-// positions from 0 to 159.
-static_assert(kPatternRow >= 160 + (159 & ~(kStepColumns - 1)) + kStepColumns);
-
 template <bool Players, bool Others, bool PlayersOnly = false>
 u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
 {
     const u32 firstStep = column & ~(kStepColumns - 1);
     const u32 lastStep = (end - 1) & ~(kStepColumns - 1);
+    const u64 headValid = ~0ull << (8 * (column - firstStep));
     const u64 tailValid = ~0ull >> (8 * (lastStep + kStepColumns - end));
+    // Locals: the stores through the line (a byte pointer) force no reloads of them.
+    u8* const line = s.line;
+    const u64 background = s.background;
     // Playfield and background differ in these bits, by half line.
-    const u64 flip[2] = {s.playfield[0] ^ s.background, s.playfield[1] ^ s.background};
-    u64 valid = ~0ull << (8 * (column - firstStep));
+    const u64 flip0 = s.playfield[0] ^ background;
+    const u64 flip1 = s.playfield[1] ^ background;
+    // Every step is written whole; the bytes of the end steps outside the stretch are put
+    // back afterwards.
+    u64 head, tail;
+    std::memcpy(&head, line + firstStep, sizeof(head));
+    std::memcpy(&tail, line + lastStep, sizeof(tail));
     u64 cells = s.cells >> (firstStep >> 2); // the two cells of the step in bits 0 and 1
-    for (u32 x = firstStep; x <= lastStep; x += kStepColumns, cells >>= 2, valid = ~0ull)
+    for (u32 x = firstStep; x <= lastStep; x += kStepColumns, cells >>= 2)
     {
-        if (x == lastStep)
-            valid &= tailValid;
-        const u32 half = x >= 80 ? 1 : 0;
-        const u64 pfMask = kCellPairs[cells & 3];
-        u64 v = s.background ^ (flip[half] & pfMask);
-        if constexpr (Players || Others)
+        const u64 v = background ^ ((x >= 80 ? flip1 : flip0) & kCellPairs[cells & 3]);
+        std::memcpy(line + x, &v, sizeof(v));
+    }
+    u64 v;
+    if (firstStep == lastStep)
+    {
+        std::memcpy(&v, line + firstStep, sizeof(v));
+        v = (head & ~(headValid & tailValid)) | (v & headValid & tailValid);
+        std::memcpy(line + firstStep, &v, sizeof(v));
+    }
+    else
+    {
+        std::memcpy(&v, line + firstStep, sizeof(v));
+        v = (head & ~headValid) | (v & headValid);
+        std::memcpy(line + firstStep, &v, sizeof(v));
+        std::memcpy(&v, line + lastStep, sizeof(v));
+        v = (tail & ~tailValid) | (v & tailValid);
+        std::memcpy(line + lastStep, &v, sizeof(v));
+    }
+    if constexpr (Players || Others)
+    {
+        const u32 first = firstStep / kStepColumns;
+        const u32 last = lastStep / kStepColumns;
+        u32 steps = s.objectSteps & ((2u << last) - 1) & ~((1u << first) - 1);
+        for (; steps != 0; steps &= steps - 1)
         {
-            u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
-            if constexpr (Players)
-            {
-                player0 = Columns8(s.p0 + x) & s.g0;
-                player1 = Columns8(s.p1 + x) & s.g1;
-            }
-            if constexpr (Others)
-            {
-                missile0 = Columns8(s.m0 + x) & s.m0Mask;
-                missile1 = Columns8(s.m1 + x) & s.m1Mask;
-                ball = Columns8(s.bl + x) & s.blMask;
-            }
-            const u64 objects = ball | missile0 | missile1 | player0 | player1;
-            if constexpr (PlayersOnly)
-            {
-                if ((objects & valid) != 0)
-                {
-                    // Whole bytes at once: player 0 over player 1 over the playfield.
-                    const u64 mask0 = (NonZeroBytes(player0) >> 7) * 0xFF;
-                    const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF;
-                    const u64 both = mask0 & mask1 & valid;
-                    const u64 onPlayfield = pfMask & valid;
-                    // The latches of the three pairs, from the collision table.
-                    constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
-                    constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
-                    constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
-                    collisions |=
-                        static_cast<u16>((both != 0 ? kPlayers : 0) |
-                                         ((mask0 & onPlayfield) != 0 ? kPlayer0Playfield : 0) |
-                                         ((mask1 & onPlayfield) != 0 ? kPlayer1Playfield : 0));
-                    v = (v & ~mask1) | (s.player1Colour & mask1);
-                    v = (v & ~mask0) | (s.player0Colour & mask0);
-                }
-            }
-            else if ((objects & valid) != 0)
-            {
-                // Bit 7 of a byte: its column holds an object pixel.
-                u64 flags = NonZeroBytes(objects) & valid;
-                // The object bits of each column, one byte each.
-                const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
-                                 (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
-                // Straight from one object column to the next by the trailing zeros.
-                for (; flags != 0; flags &= flags - 1)
-                {
-                    const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
-                    const u32 b = static_cast<u8>(bits >> (8 * j));
-                    collisions |= s.collisions[b];
-                    const u64 colour = s.colours[s.priority[half][b]];
-                    v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
-                }
-            }
+            const u32 x = static_cast<u32>(std::countr_zero(steps)) * kStepColumns;
+            u64 stepValid = ~0ull;
+            if (x == firstStep)
+                stepValid &= headValid;
+            if (x == lastStep)
+                stepValid &= tailValid;
+            std::memcpy(&v, line + x, sizeof(v));
+            v = ComposeStep<Players, Others, PlayersOnly>(s, x, stepValid, v, collisions);
+            std::memcpy(line + x, &v, sizeof(v));
         }
-        if (valid != ~0ull)
-        {
-            u64 old;
-            std::memcpy(&old, s.line + x, sizeof(old));
-            v = (old & ~valid) | (v & valid);
-        }
-        std::memcpy(s.line + x, &v, sizeof(v));
     }
     return collisions;
 }
@@ -766,6 +823,10 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     // shown graphics byte is not 0, so only the missiles and the ball need their enabled bits
     // as masks.
     s.collisions = SharedTables().collision;
+    s.objectSteps =
+        ((mEnabled & kP0) ? mSteps[OBJ_P0] : 0) | ((mEnabled & kP1) ? mSteps[OBJ_P1] : 0) |
+        ((mEnabled & kM0) ? mSteps[OBJ_M0] : 0) | ((mEnabled & kM1) ? mSteps[OBJ_M1] : 0) |
+        ((mEnabled & kBL) ? mSteps[OBJ_BL] : 0);
     s.p0 = mRow[OBJ_P0];
     s.p1 = mRow[OBJ_P1];
     s.g0 = mShownGrp[0] * kEveryByte;
@@ -812,9 +873,13 @@ void TIA::SetEnabled(u8 bit, bool on)
         mEnabled &= static_cast<u8>(~bit);
 }
 
-void TIA::SetPattern(u32 object, const u8* pattern)
+void TIA::SetPattern(u32 object, const TiaPattern& pattern)
 {
-    mRow[object] = pattern + 160 - mPosition[object];
+    const u32 offset = static_cast<u32>(160 - mPosition[object]);
+    mRow[object] = pattern.row + offset;
+    mSteps[object] =
+        static_cast<u32>(pattern.steps[offset % kStepColumns] >> (offset / kStepColumns)) &
+        kAllSteps;
 }
 
 void TIA::UpdatePlayerPattern(u32 player)

@@ -10,6 +10,7 @@
 
 class Machine;
 class SoundOutput;
+struct TiaPattern;
 
 class TIA : public BusDevice, public FrameSource
 {
@@ -82,7 +83,7 @@ private:
     void DrawOverlay();
     void ClearRegisters();
 
-    void SetPattern(u32 object, const u8* pattern);
+    void SetPattern(u32 object, const TiaPattern& pattern);
     void UpdatePlayerPattern(u32 player);
     void UpdateMissilePattern(u32 missile);
     void UpdateBallPattern();
@@ -129,6 +130,8 @@ private:
     // The selected pattern row of each object, from column 0: the row at 160 - position. Every
     // change of a position is followed by a new pattern selection, which sets it.
     const u8* mRow[OBJ_COUNT] = {};
+    // Bit k: the object's row is not 0 in columns 8k to 8k + 7, set with the row.
+    u32 mSteps[OBJ_COUNT] = {};
     u8 mFirstCopySuppressed[2] = {};
     u8 mReflected = 0;
     u8 mDumpToGround = 0;
