@@ -183,6 +183,44 @@ TEST_F(BusTest, FetchReadsLikePeekAndFollowsRemapping)
     EXPECT_EQ(device->peeks.back(), 0x1042);
 }
 
+// A bank's pages read as one window, up to a page whose bytes lie elsewhere; a new mapping of
+// any page in it, not only the one fetched from, is seen by the next fetch.
+TEST_F(BusTest, FetchWindowSpansABanksPagesAndFollowsTheirRemapping)
+{
+    SystemBus bus;
+    auto* device = new ProbeDevice("probe", 0x40, 1, false); // 0x1000..0x103F
+    bus.AttachDevice(device);
+    u8 bank[192];
+    u8 other[64];
+    u8 replacement[64];
+    for (u32 i = 0; i < 192; ++i)
+        bank[i] = static_cast<u8>(i);
+    for (u32 i = 0; i < 64; ++i)
+    {
+        other[i] = static_cast<u8>(0xC0 | i);
+        replacement[i] = static_cast<u8>(0x80 | i);
+    }
+    for (u16 page = 0; page < 3; ++page) // 0x1040..0x10FF
+        bus.SetPageAccess(static_cast<u16>(0x41 + page),
+                          PageAccess{bank + 64 * page, nullptr, device});
+    bus.SetPageAccess(0x44, PageAccess{other, nullptr, device}); // 0x1100..0x113F
+    struct Case
+    {
+        u16 address;
+        u8 value;
+    };
+    const Case cases[] = {{0x1041, 0x01}, {0x10BF, 0x7F}, {0x10C0, 0x80},
+                          {0xF0FF, 0xBF}, {0x1100, 0xC0}, {0x1050, 0x10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(bus.Fetch(c.address), c.value) << std::hex << c.address;
+    EXPECT_EQ(bus.FetchWord(0x107F), 0x403F); // across two pages of the bank
+    EXPECT_TRUE(device->peeks.empty());
+    bus.SetPageAccess(0x43, PageAccess{replacement, nullptr, device});
+    EXPECT_EQ(bus.Fetch(0x10C5), 0x85);
+    EXPECT_EQ(bus.Fetch(0x1045), 0x05);
+    EXPECT_EQ(bus.FetchWord(0x10BF), 0x807F);
+}
+
 TEST_F(BusTest, FlatSixteenBitGeometry)
 {
     SystemBus bus(16, 8);

@@ -118,7 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {{EventId::PaddleZeroResistance, 100000}},
                          6,
                          "d26f86d86205de22bdb43fd2362037df"},
-            ChecksumCase{"Sound", "sound", {}, {}, 4, "9bd1d597b1e774761e07607d90eea418"}),
+            ChecksumCase{"Sound", "sound", {}, {}, 4, "9bd1d597b1e774761e07607d90eea418"},
+            ChecksumCase{"Brick", "brick", {}, {}, 40, "dab0a733d89eb4e1147d2acace13576d"},
+            // Narrower than a drawn line: each line overlaps the one before it.
+            ChecksumCase{"BrickNarrowLowWindow",
+                         "brick",
+                         {{"Display.XStart", "11"},
+                          {"Display.Width", "141"},
+                          {"Display.YStart", "30"},
+                          {"Display.Height", "250"}},
+                         {},
+                         40,
+                         "c8dfeda51afc89aa996f4d9571049214"},
+            ChecksumCase{"Sprites", "sprites", {}, {}, 40, "98f424eaf64206850231b9e126b9c3dd"}),
         ::testing::Values("Low", "High")),
     [](const auto& test)
     { return std::string(std::get<0>(test.param).name) + std::get<1>(test.param); });

@@ -56,6 +56,8 @@ void RunFrames(benchmark::State& state, const char* rom, const char* cpu)
     BENCHMARK_CAPTURE(RunFrames, rom##_High, #rom, "High")
 
 QX_FRAME_BENCH(kernel);
+QX_FRAME_BENCH(brick);
+QX_FRAME_BENCH(sprites);
 QX_FRAME_BENCH(playfield);
 QX_FRAME_BENCH(objects);
 QX_FRAME_BENCH(collisions);
