@@ -1,7 +1,8 @@
 // The Direct3D 8 object, and the device's core over an OpenGL compatibility context: set-up,
-// its own back buffer, clear, viewport and present. Fixed-function only; Direct3D's conventions
-// are kept: row-vector matrices, clip depth 0..1, pixel centres on integer coordinates,
-// clockwise front faces, and its default states.
+// the back buffer (its own, or the window's where that is the same), clear, viewport and
+// present. Fixed-function only; Direct3D's conventions are kept: row-vector matrices, clip
+// depth 0..1, pixel centres on integer coordinates, clockwise front faces, and its default
+// states.
 #include <d3d8/d3d8gl.h>
 #include <d3d8/d3d8gldevice.h>
 #include <win32/sdlwindow.h>
@@ -232,6 +233,34 @@ void GlDevice::DestroyTargets()
     }
 }
 
+namespace
+{
+// How the automatic depth-stencil buffer of a format is stored.
+struct DepthStorage
+{
+    GLenum storage = GL_DEPTH_COMPONENT24;
+    GLenum attachment = GL_DEPTH_ATTACHMENT;
+    GLint depthBits = 24;
+    GLint stencilBits = 0;
+};
+
+DepthStorage DepthStorageOf(D3DFORMAT format)
+{
+    switch (format)
+    {
+    case D3DFMT_D16:
+    case D3DFMT_D16_LOCKABLE:
+        return {GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, 16, 0};
+    case D3DFMT_D15S1:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X4S4:
+        return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, 24, 8};
+    default:
+        return {};
+    }
+}
+} // namespace
+
 // The back buffer and the automatic depth-stencil buffer are our own framebuffer, so that
 // their formats follow the present parameters whatever the window's visual is.
 bool GlDevice::CreateTargets()
@@ -247,29 +276,59 @@ bool GlDevice::CreateTargets()
     m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
     if (m_params.EnableAutoDepthStencil)
     {
-        GLenum storage = GL_DEPTH_COMPONENT24;
-        GLenum attachment = GL_DEPTH_ATTACHMENT;
-        switch (m_params.AutoDepthStencilFormat)
-        {
-        case D3DFMT_D16:
-        case D3DFMT_D16_LOCKABLE:
-            storage = GL_DEPTH_COMPONENT16;
-            break;
-        case D3DFMT_D15S1:
-        case D3DFMT_D24S8:
-        case D3DFMT_D24X4S4:
-            storage = GL_DEPTH24_STENCIL8;
-            attachment = GL_DEPTH_STENCIL_ATTACHMENT;
-            break;
-        default:
-            break;
-        }
+        const DepthStorage depth = DepthStorageOf(m_params.AutoDepthStencilFormat);
         m_gl.GenRenderbuffers(1, &m_depth);
         m_gl.BindRenderbuffer(GL_RENDERBUFFER, m_depth);
-        m_gl.RenderbufferStorage(GL_RENDERBUFFER, storage, w, h);
-        m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, m_depth);
+        m_gl.RenderbufferStorage(GL_RENDERBUFFER, depth.storage, w, h);
+        m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, depth.attachment, GL_RENDERBUFFER, m_depth);
     }
     return m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Drawing into the window saves copying each frame into it. That is the same picture only
+// when the window's colour, depth and stencil bits are those of our own buffers, it is not
+// multisampled, and a frame's back buffer need not survive its Present (the discard effect).
+bool GlDevice::WindowBufferMatches()
+{
+    if (!m_gl.GetFramebufferAttachmentParameteriv || !m_params.EnableAutoDepthStencil ||
+        m_params.SwapEffect != D3DSWAPEFFECT_DISCARD ||
+        m_params.MultiSampleType != D3DMULTISAMPLE_NONE)
+    {
+        return false;
+    }
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    auto bits = [this](GLenum attachment, GLenum size)
+    {
+        GLint type = GL_NONE;
+        m_gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        GLint value = 0;
+        if (type != GL_NONE)
+        {
+            m_gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+        }
+        return value;
+    };
+    const DepthStorage depth = DepthStorageOf(m_params.AutoDepthStencilFormat);
+    return sampleBuffers == 0 && bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+           bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+           bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+           bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+           bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == depth.depthBits &&
+           bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == depth.stencilBits;
+}
+
+// The next frame goes into the window when it has the back buffer's size, else into our
+// own buffers, which Present scales into the window.
+void GlDevice::ChooseTarget()
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    m_direct = m_windowMatches && static_cast<UINT>(w) == m_params.BackBufferWidth &&
+               static_cast<UINT>(h) == m_params.BackBufferHeight;
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, Target());
 }
 
 bool GlDevice::Setup(const D3DPRESENT_PARAMETERS& params)
@@ -321,6 +380,8 @@ bool GlDevice::Setup(const D3DPRESENT_PARAMETERS& params)
     {
         return false;
     }
+    m_windowMatches = WindowBufferMatches();
+    ChooseTarget();
     m_viewport = {0, 0, p.BackBufferWidth, p.BackBufferHeight, 0.0f, 1.0f};
     ResetStates();
     return true;
@@ -398,7 +459,8 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     return D3D_OK;
 }
 
-HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
+// Our own back buffer, scaled to fit the window with its proportions kept; the bars are black.
+void GlDevice::ScaleIntoWindow()
 {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
@@ -406,7 +468,6 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLint bw = static_cast<GLint>(m_params.BackBufferWidth);
     const GLint bh = static_cast<GLint>(m_params.BackBufferHeight);
-    // Scaled to fit the window with its proportions kept; the bars are black.
     GLint dw = w, dh = h;
     if (static_cast<long long>(w) * bh > static_cast<long long>(h) * bw)
     {
@@ -427,8 +488,16 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
     }
     m_gl.BlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
                          (dw == bw && dh == bh) ? GL_NEAREST : GL_LINEAR);
+}
+
+HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    if (!m_direct)
+    {
+        ScaleIntoWindow();
+    }
     SDL_GL_SwapWindow(m_window);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    ChooseTarget();
     return D3D_OK;
 }
 
@@ -438,11 +507,11 @@ bool GlDevice::ReadBack(std::vector<std::uint8_t>& rgba, UINT& width, UINT& heig
     height = m_params.BackBufferHeight;
     std::vector<std::uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glFinish();
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, Target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
                  GL_UNSIGNED_BYTE, raw.data());
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, Target());
     rgba.resize(raw.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (UINT y = 0; y < height; ++y)

@@ -18,7 +18,8 @@ void SetWindowResolver(WindowResolver resolver);
 SDL_Window* ResolveWindow(HWND window);
 
 // The back buffer of a device made by Direct3DCreate8, as RGBA bytes, top row first.
-// False for any other device.
+// False for any other device. Where frames are drawn straight into the window, a read after
+// Present finds what the window system kept of it (a headless window keeps the frame).
 bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgba, UINT& width,
                     UINT& height);
 } // namespace compat::d3d8

@@ -31,6 +31,7 @@ struct GlExtensions
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC GetFramebufferAttachmentParameteriv = nullptr;
     PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
     PFNGLGENBUFFERSPROC GenBuffers = nullptr;
@@ -235,6 +236,10 @@ private:
     void ApplyCombiner();
     bool CreateTargets();
     void DestroyTargets();
+    bool WindowBufferMatches();
+    void ChooseTarget();
+    void ScaleIntoWindow();
+    GLuint Target() const { return m_direct ? 0 : m_fbo; }
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vertices, UINT vertexBytes,
                  UINT stride, const IndexSource* indices);
 
@@ -245,6 +250,10 @@ private:
     std::shared_ptr<GlContextLife> m_life;
     D3DPRESENT_PARAMETERS m_params{};
     GLuint m_fbo = 0, m_colour = 0, m_depth = 0;
+    // The window's own buffers have the formats of ours, so frames of the window's size are
+    // drawn straight into it; m_direct says whether this frame is.
+    bool m_windowMatches = false;
+    bool m_direct = false;
     bool m_inScene = false;
 
     DWORD m_rs[D3DRS_MAX] = {};

@@ -3,6 +3,8 @@
 // rectangle fills.
 #include <support/render_gl_device.h>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -428,6 +430,90 @@ TEST(D3D8Device, FullScreenKeepsTheRequestedBackBuffer)
     EXPECT_EQ(w.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_TRUE(w.Read());
     EXPECT_TRUE(GlDeviceWindow::Near(w.At(799, 599), {0, 200, 0, 255}));
+}
+
+// A frame reaches the window whole whether the back buffer has the window's size (drawn
+// straight into it) or not (scaled into it, its proportions kept between black bars), and
+// the back buffer reads back the same in both.
+TEST(D3D8Device, PresentShowsTheWholeFrameInTheWindow)
+{
+    const struct
+    {
+        const char* name;
+        int windowWidth, windowHeight;
+        UINT width, height;
+        D3DFORMAT depth;
+        int barWidth; // black columns each side, in window pixels
+    } cases[] = {
+        {"the window's size", 64, 48, 64, 48, D3DFMT_D24S8, 0},
+        {"the window's size, other depth bits", 64, 48, 64, 48, D3DFMT_D16, 0},
+        {"half the window's size", 64, 48, 32, 24, D3DFMT_D24S8, 0},
+        {"narrower than the window", 80, 48, 64, 48, D3DFMT_D24S8, 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GlDeviceWindow w;
+        ASSERT_TRUE(w.Open(static_cast<UINT>(c.windowWidth), static_cast<UINT>(c.windowHeight)));
+        w.device->Release();
+        w.device = nullptr;
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = c.width;
+        pp.BackBufferHeight = c.height;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = c.depth;
+        ASSERT_EQ(w.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, w.Hwnd(),
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &w.device),
+                  D3D_OK);
+        IDirect3DDevice8* dev = w.device;
+        // Two frames, so that the second is drawn wherever the first Present left the device.
+        for (D3DCOLOR left : {D3DCOLOR_XRGB(0, 200, 0), D3DCOLOR_XRGB(200, 0, 0)})
+        {
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 200),
+                       1.0f, 0);
+            struct V
+            {
+                float x, y, z, rhw;
+                D3DCOLOR colour;
+            };
+            const float half = static_cast<float>(c.width) / 2, h = static_cast<float>(c.height);
+            const V v[4] = {{0, 0, 0.5f, 1, left},
+                            {half, 0, 0.5f, 1, left},
+                            {0, h, 0.5f, 1, left},
+                            {half, h, 0.5f, 1, left}};
+            dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+            dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+            ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        std::vector<std::uint8_t> window(static_cast<size_t>(c.windowWidth) * c.windowHeight * 4);
+        auto bind =
+            reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        ASSERT_NE(bind, nullptr);
+        bind(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, c.windowWidth, c.windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+        auto shown = [&](int x, int y)
+        {
+            const std::uint8_t* p =
+                window.data() +
+                (static_cast<size_t>(c.windowHeight - 1 - y) * c.windowWidth + x) * 4;
+            return Rgba{p[0], p[1], p[2], p[3]};
+        };
+        const int pictureWidth = c.windowWidth - 2 * c.barWidth;
+        const int y = c.windowHeight / 2;
+        EXPECT_TRUE(GlDeviceWindow::Near(shown(c.barWidth + pictureWidth / 4, y), {200, 0, 0, 0}));
+        EXPECT_TRUE(
+            GlDeviceWindow::Near(shown(c.barWidth + pictureWidth * 3 / 4, y), {0, 0, 200, 0}));
+        EXPECT_TRUE(GlDeviceWindow::Near(shown(c.windowWidth - 1, 0),
+                                         c.barWidth ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 200, 0}));
+        ASSERT_TRUE(w.Read());
+        EXPECT_TRUE(GlDeviceWindow::Near(w.At(c.width / 4, c.height / 2), {200, 0, 0, 0}));
+        EXPECT_TRUE(GlDeviceWindow::Near(w.At(c.width - 1, c.height - 1), {0, 0, 200, 0}));
+    }
 }
 
 TEST(D3D8Device, WindowWithoutGlIsRefused)
