@@ -36,6 +36,8 @@ void SystemBus::AttachDevice(BusDevice* device)
 
 namespace
 {
+constexpr u32 kFetchReach = 8;
+
 // Whether the read window of page b continues the bytes of page a's.
 bool Continues(const PageAccess& a, const PageAccess& b, u32 pageSize)
 {
@@ -52,13 +54,16 @@ u8 SystemBus::FetchOutsideWindow(u16 address)
     if (!entry.directPeekBase)
         return entry.device->Peek(address);
     // The window spans the pages next to this one whose read windows continue its bytes (the
-    // pages of one bank), within this mirror of the address space.
+    // pages of one bank), within this mirror of the address space and kFetchReach pages on
+    // either side, so that finding it stays cheap for code that moves from window to window.
     const u32 pageSize = mPageMask + 1;
     u32 first = page;
-    while (first > 0 && Continues(mPages[first - 1], mPages[first], pageSize))
+    while (first > 0 && page - first < kFetchReach &&
+           Continues(mPages[first - 1], mPages[first], pageSize))
         --first;
     u32 last = page;
-    while (last + 1 < mPageCount && Continues(mPages[last], mPages[last + 1], pageSize))
+    while (last + 1 < mPageCount && last - page < kFetchReach &&
+           Continues(mPages[last], mPages[last + 1], pageSize))
         ++last;
     mFetchFirst = (address & ~mAddressMask & 0xFFFFu) | (first << mPageShift);
     mFetchSize = (last - first + 1) * pageSize;
