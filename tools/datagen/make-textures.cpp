@@ -1,6 +1,7 @@
 // Writes the sample textures under the run folder given: the room's list
-// qx/assets/textures.ls1 (with the manual's font sheets when make-fonts has written them), the
-// legal notice qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
+// qx/assets/textures.ls1 (with the manual's font sheets when make-fonts has written them, and
+// the notebook page naming the games of the cartridge table), the legal notice
+// qx/texture/legal.rtt, the model surfaces in qx/textures and the award patches
 // qx/patches/1.rtt to 42.rtt.
 #include "packagewriter.h"
 #include "textureart.h"
@@ -24,7 +25,7 @@ void Check(bool ok, const std::string& what)
     }
 }
 
-void WriteRoomList(const std::string& run)
+void WriteRoomList(const std::string& run, const std::vector<std::string>& scoreTitles)
 {
     datagen::StagingDir staging;
     if (staging.Path().empty())
@@ -33,7 +34,7 @@ void WriteRoomList(const std::string& run)
         return;
     }
     std::vector<std::string> files;
-    for (const datagen::NamedPicture& picture : datagen::RoomPictures())
+    for (const datagen::NamedPicture& picture : datagen::RoomPictures(scoreTitles))
     {
         files.push_back(staging.Path() + "/" + picture.name);
         Check(picture.image.SaveRtt(files.back(), false, picture.mipLevels), files.back());
@@ -76,7 +77,14 @@ int main(int argc, char** argv)
                              "lettered with\n");
         return 1;
     }
-    WriteRoomList(run);
+    datagen::CartTable table;
+    std::string error;
+    if (!datagen::ReadCartTable(QX_CART_TABLE, table, error))
+    {
+        std::fprintf(stderr, "make-textures: %s\n", error.c_str());
+        return 1;
+    }
+    WriteRoomList(run, datagen::ScoreTitles(table));
 
     const std::string legal = run + "/qx/texture/legal.rtt";
     Check(datagen::LegalNotice().SaveRtt(legal), legal);

@@ -8,6 +8,8 @@
 #include "ppackage.h"
 #include "prttexture.h"
 #include "prtvertex.h"
+#include "scorepanel.h"
+#include "textureart.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,43 @@ TEST_F(RoomTextureList, DigitGlyphsStayInsideTheirStrips)
         EXPECT_NE(std::count(strips[d].begin(), strips[d].end(), 1), 0) << d;
         for (int e = 0; e < d; ++e)
             EXPECT_NE(strips[d], strips[e]) << d << " looks like " << e;
+    }
+}
+
+TEST(SampleTextures, TheNotebookListsTheScorePanelsGamesInItsOrder)
+{
+    ASSERT_EQ(datagen::ScoreOrder().size(), static_cast<size_t>(SCORE_LINES));
+    for (u32 line = 0; line < SCORE_LINES; ++line)
+        EXPECT_EQ(datagen::ScoreOrder()[line], static_cast<u32>(ScoreOrderTable[line])) << line;
+}
+
+// Line n's number is written from x 30 over y 174 - 15.1 n to 13.1 higher (page x -150..150,
+// y -200..190 over the whole picture): its title stands before the margin at x 22 on the
+// same line, and no writing reaches where the digits go.
+TEST_F(RoomTextureList, EveryNotebookLineNamesItsGameBeforeTheNumber)
+{
+    const Picture page = Entry("page.rtt");
+    ASSERT_TRUE(page.loaded);
+    const auto row = [&](double y) { return static_cast<int>((190 - y) / 390 * page.height); };
+    const auto column = [&](double x) { return static_cast<int>((x + 150) / 300 * page.width); };
+    // The pen's ink: dark, and blue above red.
+    const auto ink = [&](int x, int y)
+    { return page.At(x, y, 2) < 120 && page.At(x, y, 0) > page.At(x, y, 2) + 30; };
+    std::vector<int> inkRows(page.height, 0);
+    for (u32 y = 0; y < page.height; ++y)
+        for (int x = 0; x < static_cast<int>(page.width); ++x)
+            if (ink(x, static_cast<int>(y)))
+            {
+                EXPECT_LT(x, column(22)) << "ink beyond the margin at " << x << ", " << y;
+                ++inkRows[y];
+            }
+    for (int line = 0; line < static_cast<int>(SCORE_LINES); ++line)
+    {
+        const double y = 174 - 15.1 * line;
+        int inked = 0;
+        for (int r = row(y + 13.1); r <= row(y); ++r)
+            inked += inkRows[r];
+        EXPECT_GT(inked, 60) << "line " << line << " names its game";
     }
 }
 

@@ -36,7 +36,8 @@ const std::vector<Panel>& MenuPanels()
 {
     static const std::vector<Panel> panels = {
         {"TheTeam", 256, 32, 320, 96, {"The Team"}},
-        {"CheckHS", 256, 32, 320, 96, {"Best Scores"}},
+        // The notebook's page fills the middle of its close-up: its caption keeps to the right.
+        {"CheckHS", 128, 32, 570, 96, {"Best Scores"}},
         {"SelectGame", 256, 32, 320, 96, {"Select a Game"}},
         {"StartGame", 256, 32, 320, 96, {"Start the Game"}},
         {"GameplayMode", 256, 32, 320, 96, {"Gameplay Mode"}},

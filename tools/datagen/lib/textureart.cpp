@@ -174,17 +174,39 @@ Picture LightMap(f32 cx, f32 cy, f32 reach, f32 edge)
     return image;
 }
 
-// The notebook page: the score lines ruled where the panel writes its 25 numbers.
-Picture Page()
+// The notebook page: the score lines ruled where the panel writes its 25 numbers (from x 30,
+// the first 13.1 high from y 174, each next 15.1 lower), each line's game written before the
+// margin in a slanted pen hand.
+Picture Page(const std::vector<std::string>& titles)
 {
-    Picture image(256, 256, {250, 247, 232, 255});
+    constexpr i32 side = 512;
+    Picture image(side, side, {250, 247, 232, 255});
     // The page quad spans x -150..150 and y -200..190 over the whole picture.
-    const auto row = [](f32 y) { return static_cast<i32>((190 - y) / 390 * 256); };
-    const auto column = [](f32 x) { return static_cast<i32>((x + 150) / 300 * 256); };
+    const auto row = [](f32 y) { return static_cast<i32>(std::lround((190 - y) / 390 * side)); };
+    const auto column = [](f32 x) { return static_cast<i32>(std::lround((x + 150) / 300 * side)); };
+    const i32 margin = column(22);
     for (i32 line = 0; line < 25; ++line)
-        image.FillRect(0, row(174 - 15.1f * line - 1.5f), 256, 1, {150, 180, 220, 255});
-    image.FillRect(column(22), 0, 1, 256, {220, 120, 120, 255});
-    Letter(image, 128, 1, "BEST SCORES", 11, {40, 50, 110, 255});
+        image.FillRect(0, row(174 - 15.1f * line - 1.5f), side, 2, {150, 180, 220, 255});
+    image.FillRect(margin, 0, 2, side, {220, 120, 120, 255});
+
+    FontRasteriser hand;
+    if (!hand.Open(DejaVuPath("DejaVuSans.ttf")))
+        return image;
+    hand.SetShear(0.25f);
+    const Colour ink{30, 40, 120, 255};
+    const i32 left = column(-144), room = margin - 6 - left;
+    for (size_t line = 0; line < titles.size() && line < 25; ++line)
+    {
+        // The writing stands on the line's rule; a long title is written smaller.
+        const f32 y = 174 - 15.1f * static_cast<f32>(line);
+        i32 height = row(y) - row(y + 13.1f) + 3;
+        while (height > 10 && hand.SetLineHeight(height) &&
+               hand.TextWidth(titles[line]) + height / 4 > room)
+            --height;
+        if (!hand.SetLineHeight(height))
+            continue;
+        hand.DrawText(image, left, row(y - 1.5f) - 1, titles[line], ink);
+    }
     return image;
 }
 
@@ -307,7 +329,22 @@ Picture LegalNotice()
     return image;
 }
 
-std::vector<NamedPicture> RoomPictures()
+const std::vector<u32>& ScoreOrder()
+{
+    static const std::vector<u32> order = {1,  2,  7,  10, 11, 13, 16, 19, 21, 24, 27, 28, 29,
+                                           30, 32, 34, 35, 36, 37, 41, 43, 44, 46, 47, 51};
+    return order;
+}
+
+std::vector<std::string> ScoreTitles(const CartTable& table)
+{
+    std::vector<std::string> titles;
+    for (u32 index : ScoreOrder())
+        titles.push_back(index < table.rows.size() ? table.rows[index].title : std::string());
+    return titles;
+}
+
+std::vector<NamedPicture> RoomPictures(const std::vector<std::string>& scoreTitles)
 {
     std::vector<NamedPicture> pictures;
     pictures.push_back({"wallpa01.rtt", Wallpaper()});
@@ -322,7 +359,7 @@ std::vector<NamedPicture> RoomPictures()
     pictures.push_back({"sWallLm.rtt", LightMap(0.15f, 0.3f, 1.1f, 0.5f)});
     pictures.push_back({"floorLm.rtt", LightMap(0.5f, 0.5f, 0.8f, 0.4f)});
     {
-        Picture page = Page();
+        Picture page = Page(scoreTitles);
         const u32 levels = FullMipLevels(page.Width(), page.Height());
         pictures.push_back({"page.rtt", std::move(page), levels});
     }

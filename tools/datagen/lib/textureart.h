@@ -3,6 +3,7 @@
 // every run paints the same pictures.
 #pragma once
 
+#include "carttable.h"
 #include "picture.h"
 
 #include <string>
@@ -21,9 +22,14 @@ struct NamedPicture
 // Opens the face the pictures are lettered with; false when it cannot be read.
 bool TextureLettersReady();
 
-// The room's textures of "/qx/assets/textures.ls1": shell, corkboard, notebook, digits and the
-// fifteen tuner faces, under the names the room and the radio look up.
-std::vector<NamedPicture> RoomPictures();
+// The cartridges whose best scores the notebook lists, top line first, and their titles.
+const std::vector<u32>& ScoreOrder();
+std::vector<std::string> ScoreTitles(const CartTable& table);
+
+// The room's textures of "/qx/assets/textures.ls1": shell, corkboard, notebook (its lines named
+// with the score titles), digits and the fifteen tuner faces, under the names the room and the
+// radio look up.
+std::vector<NamedPicture> RoomPictures(const std::vector<std::string>& scoreTitles);
 
 // The legal notice the intro fades in, 512 x 512.
 Picture LegalNotice();
