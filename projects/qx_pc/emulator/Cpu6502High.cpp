@@ -7,28 +7,45 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 {
 }
 
-namespace
-{
-struct HighAccess
+template <bool Console> struct Cpu6502High::Access
 {
     Cpu6502High& cpu;
 
-    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.Fetch(address); }
-    [[gnu::always_inline]] u8 FetchOperand(u16 address) { return cpu.FetchOperand(address); }
-    [[gnu::always_inline]] u16 FetchWord(u16 address) { return cpu.FetchWord(address); }
-    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.Peek(address); }
-    [[gnu::always_inline]] void Write(u16 address, u8 value) { cpu.Poke(address, value); }
-    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.Peek(address); }
-    [[gnu::always_inline]] void IdleFetch(u16 address) { cpu.FetchOperand(address); }
-    [[gnu::always_inline]] void IdleWrite(u16 address, u8 value) { cpu.Poke(address, value); }
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.FetchAs<Console>(address); }
+    [[gnu::always_inline]] u8 FetchOperand(u16 address)
+    {
+        return cpu.FetchOperandAs<Console>(address);
+    }
+    [[gnu::always_inline]] u16 FetchWord(u16 address) { return cpu.FetchWordAs<Console>(address); }
+    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.PeekAs<Console>(address); }
+    [[gnu::always_inline]] void Write(u16 address, u8 value)
+    {
+        cpu.PokeAs<Console>(address, value);
+    }
+    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.PeekAs<Console>(address); }
+    [[gnu::always_inline]] void IdleFetch(u16 address) { cpu.FetchOperandAs<Console>(address); }
+    [[gnu::always_inline]] void IdleWrite(u16 address, u8 value)
+    {
+        cpu.PokeAs<Console>(address, value);
+    }
     [[gnu::always_inline]] void Begin(u8) {}
     [[gnu::always_inline]] void ExtraCycles(u32) {}
     [[gnu::always_inline]] void Jam(u8) {}
 };
+
+namespace
+{
+// One core for the console and one for any other bus.
+template <class Access, class Cpu> [[gnu::flatten]] bool RunCore(Cpu& cpu, u32 count)
+{
+    Access access{cpu};
+    return Cpu6502Core<Access>(cpu, access).Run(count);
+}
 } // namespace
 
-[[gnu::flatten]] bool Cpu6502High::Run(u32 count)
+bool Cpu6502High::Run(u32 count)
 {
-    HighAccess access{*this};
-    return Cpu6502Core<HighAccess>(*this, access).Run(count);
+    if (mScale == 1 && mBus->HasConsoleGeometry())
+        return RunCore<Access<true>>(*this, count);
+    return RunCore<Access<false>>(*this, count);
 }

@@ -16,72 +16,81 @@ public:
     u32 DistinctAccesses() const { return mDistinctAccesses; }
 
     // A counted access: distinct-address count, the cycle, then the bus.
-    u8 Fetch(u16 address);
-    u8 Peek(u16 address);
-    void Poke(u16 address, u8 value);
+    u8 Fetch(u16 address) { return FetchAs<false>(address); }
+    u8 Peek(u16 address) { return PeekAs<false>(address); }
+    void Poke(u16 address, u8 value) { PokeAs<false>(address, value); }
     // The same for the operand bytes, which are read right after the byte before them (the
     // opcode or the operand's first byte): their address differs from the last one.
-    u8 FetchOperand(u16 address);
-    u16 FetchWord(u16 address);
+    u8 FetchOperand(u16 address) { return FetchOperandAs<false>(address); }
+    u16 FetchWord(u16 address) { return FetchWordAs<false>(address); }
 
 private:
-    void CountAccess(u16 address);
-    void CountNextAccess(u16 address);
+    template <bool Console> struct Access;
+
+    // The accesses above; Console: the bus has the console's geometry and one bus cycle is one
+    // processor cycle, both known to the compiler.
+    template <bool Console> u8 FetchAs(u16 address);
+    template <bool Console> u8 PeekAs(u16 address);
+    template <bool Console> void PokeAs(u16 address, u8 value);
+    template <bool Console> u8 FetchOperandAs(u16 address);
+    template <bool Console> u16 FetchWordAs(u16 address);
+    template <bool Console> void CountAccess(u16 address);
+    template <bool Console> void CountNextAccess(u16 address);
 
     u32 mDistinctAccesses = 0;
     u16 mLastAddress = 0;
 };
 
-inline u8 Cpu6502High::Fetch(u16 address)
+template <bool Console> u8 Cpu6502High::FetchAs(u16 address)
 {
-    CountAccess(address);
+    CountAccess<Console>(address);
     return mBus->Fetch(address);
 }
 
-inline u8 Cpu6502High::FetchOperand(u16 address)
+template <bool Console> u8 Cpu6502High::FetchOperandAs(u16 address)
 {
-    CountNextAccess(address);
+    CountNextAccess<Console>(address);
     return mBus->Fetch(address);
 }
 
-inline u16 Cpu6502High::FetchWord(u16 address)
+template <bool Console> u16 Cpu6502High::FetchWordAs(u16 address)
 {
     const u16 next = static_cast<u16>(address + 1);
     // From the fetch window no device sees the accesses, so both may be counted first.
     if (mBus->FetchWindowHoldsWord(address))
     {
-        CountNextAccess(address);
-        CountNextAccess(next);
+        CountNextAccess<Console>(address);
+        CountNextAccess<Console>(next);
         return mBus->FetchWindowWord(address);
     }
-    const u8 low = FetchOperand(address);
-    return static_cast<u16>(low | (FetchOperand(next) << 8));
+    const u8 low = FetchOperandAs<Console>(address);
+    return static_cast<u16>(low | (FetchOperandAs<Console>(next) << 8));
 }
 
-inline u8 Cpu6502High::Peek(u16 address)
+template <bool Console> u8 Cpu6502High::PeekAs(u16 address)
 {
-    CountAccess(address);
-    return mBus->Peek(address);
+    CountAccess<Console>(address);
+    return mBus->PeekAs<Console>(address);
 }
 
-inline void Cpu6502High::Poke(u16 address, u8 value)
+template <bool Console> void Cpu6502High::PokeAs(u16 address, u8 value)
 {
-    CountAccess(address);
-    mBus->Poke(address, value);
+    CountAccess<Console>(address);
+    mBus->PokeAs<Console>(address, value);
 }
 
-inline void Cpu6502High::CountAccess(u16 address)
+template <bool Console> void Cpu6502High::CountAccess(u16 address)
 {
     // Without a branch: whether an access repeats the one before follows no pattern.
     mDistinctAccesses += address != mLastAddress ? 1 : 0;
     mLastAddress = address;
-    mBus->AddCycles(mScale);
+    mBus->AddCycles(Console ? 1 : mScale);
 }
 
-inline void Cpu6502High::CountNextAccess(u16 address)
+template <bool Console> void Cpu6502High::CountNextAccess(u16 address)
 {
     assert(address == static_cast<u16>(mLastAddress + 1));
     ++mDistinctAccesses;
     mLastAddress = address;
-    mBus->AddCycles(mScale);
+    mBus->AddCycles(Console ? 1 : mScale);
 }

@@ -7,7 +7,8 @@
 
 namespace
 {
-struct LowAccess
+// Console: the bus has the console's geometry, known to the compiler.
+template <bool Console> struct LowAccess
 {
     SystemBus& bus;
     const u32* cycleTable;
@@ -16,8 +17,11 @@ struct LowAccess
     [[gnu::always_inline]] u8 Fetch(u16 address) { return bus.Fetch(address); }
     [[gnu::always_inline]] u8 FetchOperand(u16 address) { return bus.Fetch(address); }
     [[gnu::always_inline]] u16 FetchWord(u16 address) { return bus.FetchWord(address); }
-    [[gnu::always_inline]] u8 Read(u16 address) { return bus.Peek(address); }
-    [[gnu::always_inline]] void Write(u16 address, u8 value) { bus.Poke(address, value); }
+    [[gnu::always_inline]] u8 Read(u16 address) { return bus.PeekAs<Console>(address); }
+    [[gnu::always_inline]] void Write(u16 address, u8 value)
+    {
+        bus.PokeAs<Console>(address, value);
+    }
     [[gnu::always_inline]] void IdleRead(u16) {}
     [[gnu::always_inline]] void IdleFetch(u16) {}
     [[gnu::always_inline]] void IdleWrite(u16, u8) {}
@@ -35,8 +39,19 @@ Cpu6502Low::Cpu6502Low(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycles
 {
 }
 
-[[gnu::flatten]] bool Cpu6502Low::Run(u32 count)
+namespace
 {
-    LowAccess access{*mBus, mCycleTable, mScale};
-    return Cpu6502Core<LowAccess>(*this, access).Run(count);
+// One core for the console and one for any other bus.
+template <bool Console>
+[[gnu::flatten]] bool RunCore(Cpu6502Low& cpu, LowAccess<Console> access, u32 count)
+{
+    return Cpu6502Core<LowAccess<Console>>(cpu, access).Run(count);
+}
+} // namespace
+
+bool Cpu6502Low::Run(u32 count)
+{
+    if (mBus->HasConsoleGeometry())
+        return RunCore<true>(*this, LowAccess<true>{*mBus, mCycleTable, mScale}, count);
+    return RunCore<false>(*this, LowAccess<false>{*mBus, mCycleTable, mScale}, count);
 }

@@ -36,20 +36,32 @@ public:
     }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
-    u8 Peek(u16 address)
+    u8 Peek(u16 address) { return PeekAs<false>(address); }
+    void Poke(u16 address, u8 value) { PokeAs<false>(address, value); }
+
+    // The console's geometry, which a processor may check once and then pass to PeekAs and
+    // PokeAs as a constant.
+    static constexpr u32 kConsoleAddressBits = 13;
+    static constexpr u32 kConsolePageBits = 6;
+    bool HasConsoleGeometry() const
     {
-        const ::PageAccess& entry = Entry(address);
-        const u8 value = entry.directPeekBase ? entry.directPeekBase[address & mPageMask]
-                                              : entry.device->Peek(address);
+        return mAddressMask == (1u << kConsoleAddressBits) - 1 && mPageShift == kConsolePageBits;
+    }
+    // Peek and Poke; Console: the bus has the console's geometry.
+    template <bool Console> u8 PeekAs(u16 address)
+    {
+        const ::PageAccess& entry = Entry<Console>(address);
+        const u8 value = entry.directPeekBase
+                             ? entry.directPeekBase[address & PageMaskAs<Console>()]
+                             : entry.device->Peek(address);
         mDataBus = value;
         return value;
     }
-
-    void Poke(u16 address, u8 value)
+    template <bool Console> void PokeAs(u16 address, u8 value)
     {
-        const ::PageAccess& entry = Entry(address);
+        const ::PageAccess& entry = Entry<Console>(address);
         if (entry.directPokeBase)
-            entry.directPokeBase[address & mPageMask] = value;
+            entry.directPokeBase[address & PageMaskAs<Console>()] = value;
         else
             entry.device->Poke(address, value);
         mDataBus = value;
@@ -110,9 +122,16 @@ private:
     // pages around it whose windows continue its bytes.
     u8 FetchOutsideWindow(u16 address);
 
-    const ::PageAccess& Entry(u16 address) const
+    template <bool Console = false> const ::PageAccess& Entry(u16 address) const
     {
-        return mPages[(address & mAddressMask) >> mPageShift];
+        if constexpr (Console)
+            return mPages[(address & ((1u << kConsoleAddressBits) - 1)) >> kConsolePageBits];
+        else
+            return mPages[(address & mAddressMask) >> mPageShift];
+    }
+    template <bool Console> u32 PageMaskAs() const
+    {
+        return Console ? (1u << kConsolePageBits) - 1 : mPageMask;
     }
 
     u32 mAddressMask;
