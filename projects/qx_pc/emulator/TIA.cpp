@@ -546,6 +546,15 @@ void TIA::RenderUpTo(i64 target)
         return;
     target = std::min(target, mDisplayStopClock);
     const u32 first = static_cast<u32>(mXStart + kBlankClocks);
+    // Still before the first drawn column of the line: only the clock moves.
+    const i64 ahead = target - mLastDrawnClock;
+    if (ahead < mClocksLeftInLine && kLineClocks - mClocksLeftInLine + ahead <= first &&
+        !mHmoveBlankPending)
+    {
+        mLastDrawnClock = target;
+        mClocksLeftInLine -= static_cast<i32>(ahead);
+        return;
+    }
     while (mLastDrawnClock < target)
     {
         u32 hpos = static_cast<u32>(kLineClocks - mClocksLeftInLine);
