@@ -5,30 +5,44 @@
 #include "support/frest_mt_reference.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
 // The process-wide generator's first uses: a bare Next seeds with 4357, the engine's random
 // calls with 4325 (only the first of them).
-TEST(MT19937Random, FirstUseSeeds)
+int FirstUseFaults()
 {
+    int faults = 0;
     const u32 unseeded = MT19937::Next();
     MT19937::Seed(4357);
-    EXPECT_EQ(MT19937::Next(), unseeded);
+    faults += MT19937::Next() != unseeded;
 
     const u32 r1 = RandomInt();
     const u32 r2 = RandomInt();
     MT19937::Seed(4325);
-    EXPECT_EQ(MT19937::Next(), r1);
-    EXPECT_EQ(MT19937::Next(), r2);
+    faults += MT19937::Next() != r1;
+    faults += MT19937::Next() != r2;
 
     // Later calls go on from wherever the generator stands instead of seeding again.
     const u32 r3 = RandomInt();
     MT19937::Seed(4325);
     MT19937::Next();
     MT19937::Next();
-    EXPECT_EQ(MT19937::Next(), r3);
+    faults += MT19937::Next() != r3;
+    return faults;
+}
+
+// First uses are first only in a process where no other test has used the generator: the
+// checks run in a fresh run of this program (the "threadsafe" style starts one).
+TEST(MT19937Random, FirstUseSeeds)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(FirstUseFaults()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(MT19937Random, MatchesPublishedSequence)

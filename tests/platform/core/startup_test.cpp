@@ -94,9 +94,44 @@ TEST_F(StartupTest, RunsStepsInOrderThenPassesThenShutsDownInOrder)
     EXPECT_EQ(g_textureManager, nullptr);
     EXPECT_EQ(g_soundSystem, nullptr);
     EXPECT_EQ(g_moviePlayer, nullptr);
-    EXPECT_EQ(g_fileOpenHook, &FileOpenHook);
+    // The file hooks are the ones found before start-up again.
+    EXPECT_EQ(g_fileOpenHook, nullptr);
     EXPECT_EQ(g_fileCloseHook, nullptr);
-    EXPECT_EQ(g_fileExistsHook, &FileExistsHook);
+    EXPECT_EQ(g_fileExistsHook, &FileExistsDefault);
+}
+
+PFileHandle OuterOpen(const char*, u32)
+{
+    return nullptr;
+}
+
+void OuterClose(PFileHandle) {}
+
+bool OuterExists(const char*)
+{
+    return false;
+}
+
+// The engine core's hooks last as long as the core; set twice, it still puts back the first
+// hooks it found.
+TEST(EngineCoreFileHooks, DestroyedCoreRestoresTheHooksFoundAtStartUp)
+{
+    PFile::SetOpenCloseHooks(OuterOpen, OuterClose);
+    PFile::SetExistsHook(OuterExists);
+    {
+        PDXWEngineCore core;
+        EXPECT_EQ(g_fileOpenHook, &OuterOpen) << "not before start-up";
+        ASSERT_TRUE(core.InitFileSystem());
+        ASSERT_TRUE(core.InitFileSystem());
+        EXPECT_EQ(g_fileOpenHook, &FileOpenHook);
+        EXPECT_EQ(g_fileCloseHook, nullptr);
+        EXPECT_EQ(g_fileExistsHook, &FileExistsHook);
+    }
+    EXPECT_EQ(g_fileOpenHook, &OuterOpen);
+    EXPECT_EQ(g_fileCloseHook, &OuterClose);
+    EXPECT_EQ(g_fileExistsHook, &OuterExists);
+    PFile::SetOpenCloseHooks(nullptr, nullptr);
+    PFile::SetExistsHook(FileExistsDefault);
 }
 
 TEST_F(StartupTest, AFailedStepEndsStartUpAtOnce)

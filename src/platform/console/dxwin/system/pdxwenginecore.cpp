@@ -144,6 +144,11 @@ PDXWEngineCore::~PDXWEngineCore()
     g_engineFactory.deleteBufferPool();
     DeleteGlobal(g_soundSystem);
     DeleteGlobal(g_moviePlayer);
+    if (m_hooksInstalled)
+    {
+        PFile::SetOpenCloseHooks(m_previousOpenHook, m_previousCloseHook);
+        PFile::SetExistsHook(m_previousExistsHook);
+    }
 }
 
 void PDXWEngineCore::SetClock(ClockFn now, SleepFn sleep)
@@ -185,6 +190,13 @@ bool PDXWEngineCore::Init()
 
 bool PDXWEngineCore::InitFileSystem()
 {
+    if (!m_hooksInstalled)
+    {
+        m_previousOpenHook = g_fileOpenHook;
+        m_previousCloseHook = g_fileCloseHook;
+        m_previousExistsHook = g_fileExistsHook;
+        m_hooksInstalled = true;
+    }
     PFile::SetOpenCloseHooks(FileOpenHook, nullptr);
     PFile::SetExistsHook(FileExistsHook);
     return true;

@@ -2,6 +2,7 @@
 // frame-time ring, and the program's start-up (WinMain) and shutdown.
 #pragma once
 
+#include "pfile.h"
 #include "prtenginecore.h"
 #include "ptypes.h"
 
@@ -113,6 +114,11 @@ private:
     u32 m_limiterReference = 0;
     ClockFn m_now;
     SleepFn m_sleep;
+    // The file hooks found when InitFileSystem installed the engine's; put back on destruction.
+    bool m_hooksInstalled = false;
+    PFileOpenFn m_previousOpenHook = nullptr;
+    PFileCloseFn m_previousCloseHook = nullptr;
+    PFileExistsFn m_previousExistsHook = nullptr;
 };
 
 // The program's start-up, main loop and shutdown: 0 after a normal run, E_FAIL when a start-up
