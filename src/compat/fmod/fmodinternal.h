@@ -70,6 +70,9 @@ struct FSOUND_STREAM
     // Main thread, mixer lock not held: ends any worker before the stream is deleted.
     virtual void Shutdown() {}
     virtual int OpenState() { return 0; }
+    // Mixer lock held: true when the next Pull of `frames` gives what the stream holds without
+    // a gap, because that much is decoded ahead, the stream has ended or it failed to open.
+    virtual bool HasBuffered(int /*frames*/) { return true; }
     virtual FSOUND_NETINFO* NetInfo() { return nullptr; }
     virtual int LengthBytes() { return 0; }
     // Main thread, mixer lock held: the stream was stopped; decoded streams start over.

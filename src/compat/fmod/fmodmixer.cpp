@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -242,6 +244,32 @@ void MixOutput(std::int16_t* out, int frames)
         return;
     }
     MixLocked(m, out, frames);
+}
+
+bool AwaitStreams(int frames, double timeoutSeconds)
+{
+    Mixer& m = TheMixer();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(std::max(timeoutSeconds, 0.0));
+    while (true)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m.lock);
+            const bool opened =
+                std::none_of(m.streams.begin(), m.streams.end(),
+                             [](FSOUND_STREAM* st) { return st->OpenState() == -2; });
+            const bool buffered = std::all_of(m.channels.begin(), m.channels.end(),
+                                              [frames](const Channel& c) {
+                                                  return !c.active || c.paused || !c.stream ||
+                                                         c.stream->HasBuffered(frames);
+                                              });
+            if (opened && buffered)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int OutputRate()

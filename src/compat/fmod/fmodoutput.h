@@ -13,6 +13,12 @@ void SetManualOutput(bool on);
 // Mixes `frames` stereo frames of signed 16-bit samples at the initialised rate into `out`.
 void MixOutput(std::int16_t* out, int frames);
 
+// Waits until no stream is still opening and every stream playing on an unpaused channel has
+// `frames` frames decoded ahead (or has ended), so that what the next MixOutput of that many
+// frames hears does not depend on how fast the streams' threads are; false when that has not
+// come within `timeoutSeconds`.
+bool AwaitStreams(int frames, double timeoutSeconds);
+
 // The rate given to FSOUND_Init, 0 before it.
 int OutputRate();
 } // namespace compat::fmod

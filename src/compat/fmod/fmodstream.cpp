@@ -283,6 +283,16 @@ public:
         return m_openState;
     }
 
+    bool HasBuffered(int frames) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_openState != 0)
+            return m_openState != -2;
+        const std::size_t want =
+            std::min<std::size_t>(static_cast<std::size_t>(frames), m_capacity);
+        return m_finished || m_count >= want;
+    }
+
     void Rewind() override
     {
         std::lock_guard<std::mutex> guard(m_lock);

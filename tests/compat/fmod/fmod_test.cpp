@@ -2,6 +2,7 @@
 #include <fmod/fmodoutput.h>
 
 #include "support/base_tempdir.h"
+#include "support/base_wait.h"
 #include "support/io_audio.h"
 #include "support/io_fsb3.h"
 #include "support/io_httpserver.h"
@@ -46,33 +47,23 @@ protected:
         return out;
     }
 
-    // Mixes in short steps with pauses so that a decoding worker keeps up.
+    // Mixes in short steps, each once the decoding workers have that much ready, so that what
+    // is heard does not depend on how fast they run.
     static std::vector<std::int16_t> MixPaced(int frames)
     {
         std::vector<std::int16_t> all;
         const int step = kRate / 20;
         for (int done = 0; done < frames; done += step)
         {
-            std::this_thread::sleep_for(15ms);
+            EXPECT_TRUE(compat::fmod::AwaitStreams(step, qxtest::kPatienceSeconds));
             const auto part = Mix(std::min(step, frames - done));
             all.insert(all.end(), part.begin(), part.end());
         }
         return all;
     }
 
-    // Waits until a decoded stream has something buffered: the first non-zero output.
-    static void WaitForSound(int channel)
-    {
-        for (int i = 0; i < 200; ++i)
-        {
-            std::this_thread::sleep_for(10ms);
-            FSOUND_SetPaused(channel, 0);
-            std::int16_t probe[2];
-            compat::fmod::MixOutput(probe, 1);
-            if (probe[0] != 0 || probe[1] != 0)
-                return;
-        }
-    }
+    // Starts a channel that was played paused.
+    static void WaitForSound(int channel) { FSOUND_SetPaused(channel, 0); }
 
     qxtest::TempDir m_dir;
 };
@@ -341,15 +332,12 @@ TEST(AudioDevice, UserStreamIsPulledOnTheAudioThread)
     FSOUND_STREAM* s = FSOUND_Stream_Create(FillRamp, 1581, 0xA8, kRate, 40);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(FSOUND_Stream_Play(14, s), 14);
-    for (int i = 0; i < 300; ++i)
-    {
+    qxtest::WaitUntil(
+        []
         {
             std::lock_guard<std::mutex> guard(g_log.lock);
-            if (g_log.lengths.size() >= 3)
-                break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+            return g_log.lengths.size() >= 3;
+        });
     FSOUND_Stream_Close(s);
     FSOUND_Close();
     std::lock_guard<std::mutex> guard(g_log.lock);
@@ -451,12 +439,13 @@ TEST_F(ManualMixer, NonBlockingOpenReportsItsState)
     ASSERT_NE(bad, nullptr);
     int goodState = -2;
     int badState = -2;
-    for (int i = 0; i < 300 && (goodState == -2 || badState == -2); ++i)
-    {
-        std::this_thread::sleep_for(10ms);
-        goodState = FSOUND_Stream_GetOpenState(good);
-        badState = FSOUND_Stream_GetOpenState(bad);
-    }
+    qxtest::WaitUntil(
+        [&]
+        {
+            goodState = FSOUND_Stream_GetOpenState(good);
+            badState = FSOUND_Stream_GetOpenState(bad);
+            return goodState != -2 && badState != -2;
+        });
     EXPECT_EQ(goodState, 0);
     EXPECT_EQ(badState, -3);
     EXPECT_EQ(FSOUND_Stream_Play(12, bad), -1);
@@ -486,16 +475,15 @@ TEST_F(ManualMixer, NetStreamBuffersPlaysAndReportsTags)
 
     FSOUND_STREAM* s = FSOUND_Stream_Open(server.Url().c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
     ASSERT_NE(s, nullptr);
-    FSOUND_NETINFO* info = nullptr;
-    for (int i = 0; i < 500; ++i)
-    {
-        info = FSOUND_Stream_Net_GetInfo(s);
-        ASSERT_NE(info, nullptr);
-        ASSERT_NE(info->status, FSOUND_STREAM_NET_ERROR);
-        if (info->status == FSOUND_STREAM_NET_READY)
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
+    FSOUND_NETINFO* info = FSOUND_Stream_Net_GetInfo(s);
+    ASSERT_NE(info, nullptr);
+    qxtest::WaitUntil(
+        [&]
+        {
+            info = FSOUND_Stream_Net_GetInfo(s);
+            return info->status == FSOUND_STREAM_NET_READY ||
+                   info->status == FSOUND_STREAM_NET_ERROR;
+        });
     ASSERT_EQ(info->status, FSOUND_STREAM_NET_READY);
     EXPECT_STREQ(info->name, "Test Radio");
     EXPECT_EQ(FSOUND_Stream_GetOpenState(s), 0);
@@ -505,17 +493,16 @@ TEST_F(ManualMixer, NetStreamBuffersPlaysAndReportsTags)
     EXPECT_TRUE(FSOUND_IsPlaying(12));
 
     bool titled = false;
-    for (int i = 0; i < 300 && !titled; ++i)
-    {
-        info = FSOUND_Stream_Net_GetInfo(s);
-        for (int t = 0; t < info->numTags; ++t)
-            titled = titled || std::strcmp(info->tags[t], "TITLE=Hello World") == 0;
-        if (!titled)
+    qxtest::WaitUntil(
+        [&]
         {
-            Mix(kRate / 50);
-            std::this_thread::sleep_for(10ms);
-        }
-    }
+            info = FSOUND_Stream_Net_GetInfo(s);
+            for (int t = 0; t < info->numTags; ++t)
+                titled = titled || std::strcmp(info->tags[t], "TITLE=Hello World") == 0;
+            if (!titled)
+                Mix(kRate / 50);
+            return titled;
+        });
     EXPECT_TRUE(titled);
     EXPECT_TRUE(FSOUND_Stream_Close(s));
 }
@@ -532,11 +519,12 @@ TEST_F(ManualMixer, NetStreamToAClosedPortReportsAnError)
     FSOUND_STREAM* s = FSOUND_Stream_Open(url.c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
     ASSERT_NE(s, nullptr);
     int status = FSOUND_STREAM_NET_CONNECTING;
-    for (int i = 0; i < 500 && status != FSOUND_STREAM_NET_ERROR; ++i)
-    {
-        std::this_thread::sleep_for(10ms);
-        status = FSOUND_Stream_Net_GetInfo(s)->status;
-    }
+    qxtest::WaitUntil(
+        [&]
+        {
+            status = FSOUND_Stream_Net_GetInfo(s)->status;
+            return status == FSOUND_STREAM_NET_ERROR;
+        });
     EXPECT_EQ(status, FSOUND_STREAM_NET_ERROR);
     EXPECT_EQ(FSOUND_Stream_GetOpenState(s), -3);
     FSOUND_Stream_Close(s);
@@ -549,8 +537,7 @@ TEST_F(ManualMixer, ClosingAStreamThatIsStillConnectingDoesNotWait)
     ASSERT_TRUE(silent.Ok());
     FSOUND_STREAM* s = FSOUND_Stream_Open(silent.Url().c_str(), 0x150 | FSOUND_NONBLOCKING, 0, 0);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 200 && silent.Connections() == 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return silent.Connections() != 0; }));
     EXPECT_EQ(FSOUND_Stream_Net_GetInfo(s)->status, FSOUND_STREAM_NET_CONNECTING);
     EXPECT_EQ(FSOUND_Stream_GetOpenState(s), -2);
     EXPECT_TRUE(FSOUND_Stream_Close(s)); // interrupts the connection attempt

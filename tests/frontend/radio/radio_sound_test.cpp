@@ -1,6 +1,5 @@
-// The radio heard through the real sound system: the mixed output goes to a file through SDL's
-// disk driver, and what a station, the power switch and the music knob do is measured in it.
-#include "../fixtures/disk_audio.h"
+// The radio heard through the real sound system: the test pulls the mixed output itself, and
+// what a station, the power switch and the music knob do is measured in it.
 #include "radio.h"
 #include "stationplaylists.h"
 #include "support/base_tempdir.h"
@@ -9,20 +8,23 @@
 
 #include "prtenginecore.h"
 
+#include <fmod/fmodoutput.h>
+
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace
 {
-using namespace std::chrono_literals;
-
 constexpr int kRate = 31000;
+// Output pulled per room pass (1/60 s).
+constexpr int kStepFrames = kRate / 60;
+// How long a stream's own thread may take to open or decode, on the busiest machine.
+constexpr double kPatienceSeconds = 30.0;
 
 class SteppedCore : public PRTEngineCore
 {
@@ -38,8 +40,11 @@ class RadioSound : public ::testing::Test
 protected:
     void SetUp() override
     {
+        compat::fmod::SetManualOutput(true);
         m_sound = std::make_unique<PDXWSoundSystem>();
         ASSERT_TRUE(m_sound->Init(kRate));
+        m_previousSound = g_soundSystem;
+        m_previousCore = g_engineCore;
         g_soundSystem = m_sound.get();
         g_engineCore = &m_core;
 
@@ -65,48 +70,53 @@ protected:
 
     void TearDown() override
     {
-        g_soundSystem = nullptr;
-        g_engineCore = nullptr;
+        g_soundSystem = m_previousSound;
+        g_engineCore = m_previousCore;
         m_sound.reset();
+        compat::fmod::SetManualOutput(false);
     }
 
-    // The room's passes for `seconds` of real time (the radio's update runs on every 32nd
-    // frame); the stereo output the device wrote meanwhile, less its first 0.2 s, which may
-    // still hold what was mixed before.
+    // One room pass: the radio's update (it acts on every 32nd frame), then the pass's share of
+    // the output once the streams' own threads have finished opening and decoded that far.
+    void Pass(std::vector<std::int16_t>* heard)
+    {
+        ++m_core.frame;
+        m_radio.Update();
+        m_states.insert(m_sound->GetNetStreamState());
+        ASSERT_TRUE(compat::fmod::AwaitStreams(kStepFrames, kPatienceSeconds))
+            << "a stream did not open or decode in " << kPatienceSeconds << " s";
+        std::int16_t out[kStepFrames * 2];
+        compat::fmod::MixOutput(out, kStepFrames);
+        if (heard)
+            heard->insert(heard->end(), out, out + kStepFrames * 2);
+    }
+
+    // The room's passes for `seconds` of output; the stereo samples heard meanwhile.
     std::vector<std::int16_t> Listen(double seconds)
     {
         m_states.clear();
-        const std::uintmax_t from = m_output.Size();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            m_core.frame += 32;
-            m_radio.Update();
-            m_states.insert(m_sound->GetNetStreamState());
-            std::this_thread::sleep_for(10ms);
-        }
-        return m_output.Samples(from, m_output.Size(), kRate, 0.2);
+        std::vector<std::int16_t> heard;
+        for (int pass = 0; pass < static_cast<int>(seconds * 60) && !HasFatalFailure(); ++pass)
+            Pass(&heard);
+        return heard;
     }
 
-    // Passes until the station's stream plays (it opens on its own thread, later on a busy
-    // machine); false after `timeout` seconds.
-    bool WaitUntilPlaying(double timeout = 20.0)
+    // Passes until the station's stream plays: within a few of the radio's updates.
+    bool WaitUntilPlaying()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-        while (m_sound->GetNetStreamState() != RTNET_PLAYING)
+        for (int pass = 0; pass < 32 * 4 && !HasFatalFailure(); ++pass)
         {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            m_core.frame += 32;
-            m_radio.Update();
-            std::this_thread::sleep_for(10ms);
+            if (m_sound->GetNetStreamState() == RTNET_PLAYING)
+                return true;
+            Pass(nullptr);
         }
-        return true;
+        return false;
     }
 
     qxtest::TempDir m_dir;
-    fetest::DiskAudio m_output{m_dir / "output.raw"};
     std::unique_ptr<PDXWSoundSystem> m_sound;
+    PRTSoundSystem* m_previousSound = nullptr;
+    PRTEngineCore* m_previousCore = nullptr;
     std::set<i32> m_states; // the stream states seen during the last Listen
     SteppedCore m_core;
     StationPlaylists m_playlists;
@@ -160,6 +170,7 @@ TEST_F(RadioSound, StationsPowerAndTheMusicKnobChangeWhatIsHeard)
 
     // Back to a playing station: the tone comes back.
     m_radio.Tune(-1);
+    ASSERT_TRUE(WaitUntilPlaying());
     EXPECT_NEAR(iotest::CrossingFrequency(Listen(0.8), kRate, 0), 1500.0, 50.0);
 
     RecordProperty("rms_volume_70", std::to_string(loud));

@@ -4,6 +4,7 @@
 #include <fmod/fmodoutput.h>
 
 #include "support/base_tempdir.h"
+#include "support/base_wait.h"
 #include "support/io_audio.h"
 #include "support/io_fsb3.h"
 #include "support/io_httpserver.h"
@@ -58,16 +59,25 @@ protected:
         return out;
     }
 
-    // Runs the radio's update until `state` (or `limit` rounds of 10 ms of sound).
-    i32 UpdateUntil(i32 state, int limit = 500)
+    // 10 ms of sound, once the streams have it decoded, then the radio's update.
+    i32 Round(void** info = nullptr, void** tags = nullptr)
+    {
+        EXPECT_TRUE(compat::fmod::AwaitStreams(kRate / 100, qxtest::kPatienceSeconds));
+        Mix(kRate / 100);
+        return m_sound->UpdateNetStream(info, tags);
+    }
+
+    // Rounds until `state`, or the last state when the patience runs out first.
+    i32 UpdateUntil(i32 state)
     {
         i32 now = m_sound->GetNetStreamState();
-        for (int i = 0; i < limit && now != state; ++i)
-        {
-            std::this_thread::sleep_for(10ms);
-            Mix(kRate / 100);
-            now = m_sound->UpdateNetStream(nullptr, nullptr);
-        }
+        qxtest::WaitUntil(
+            [&]
+            {
+                if (now != state)
+                    now = Round();
+                return now == state;
+            });
         return now;
     }
 
@@ -194,13 +204,8 @@ TEST_F(SoundSystem, PlayFileAtTheFileVolumeThenStopAll)
     const std::string wav = WriteTone("tone.wav", 1.0);
     ASSERT_TRUE(m_sound->PlayFile(wav.c_str(), 0, false));
     EXPECT_TRUE(m_sound->IsPlaying());
-    std::vector<std::int16_t> out;
-    for (int i = 0; i < 40 && iotest::PeakLevel(out, 0) == 0.0; ++i)
-    {
-        std::this_thread::sleep_for(10ms);
-        out = Mix(kRate / 10);
-    }
-    out = Mix(kRate / 10);
+    ASSERT_TRUE(compat::fmod::AwaitStreams(kRate / 10, qxtest::kPatienceSeconds));
+    const std::vector<std::int16_t> out = Mix(kRate / 10);
     EXPECT_NEAR(iotest::CrossingFrequency(out, kRate, 0), 1000.0, 5.0);
     EXPECT_NEAR(iotest::PeakLevel(out, 0), 0.8 * 128 / 255, 0.03);
     m_sound->StopAll();
@@ -258,41 +263,43 @@ TEST_F(SoundSystem, InternetStreamReachesPlayingWithNameAndTags)
 
     i32 state = m_sound->OpenNetStream(server.Url().c_str(), false);
     bool sawInfo = false;
-    for (int i = 0; i < 500 && state != RTNET_PLAYING; ++i)
-    {
-        std::this_thread::sleep_for(10ms);
-        void* info = reinterpret_cast<void*>(1);
-        void* tags = reinterpret_cast<void*>(1);
-        state = m_sound->UpdateNetStream(&info, &tags);
-        ASSERT_NE(state, RTNET_IDLE);
-        if (info)
+    qxtest::WaitUntil(
+        [&]
         {
-            // The info output is always the stream's record.
-            const auto* record = static_cast<FSOUND_NETINFO*>(info);
-            EXPECT_TRUE(record->status == FSOUND_STREAM_NET_CONNECTING ||
-                        record->status == FSOUND_STREAM_NET_READY);
-            EXPECT_EQ(tags, record->status == FSOUND_STREAM_NET_READY
-                                ? static_cast<void*>(record->tags)
-                                : nullptr);
-            sawInfo = true;
-        }
-    }
+            void* info = reinterpret_cast<void*>(1);
+            void* tags = reinterpret_cast<void*>(1);
+            state = Round(&info, &tags);
+            if (info)
+            {
+                // The info output is always the stream's record.
+                const auto* record = static_cast<FSOUND_NETINFO*>(info);
+                EXPECT_TRUE(record->status == FSOUND_STREAM_NET_CONNECTING ||
+                            record->status == FSOUND_STREAM_NET_READY);
+                EXPECT_EQ(tags, record->status == FSOUND_STREAM_NET_READY
+                                    ? static_cast<void*>(record->tags)
+                                    : nullptr);
+                sawInfo = true;
+            }
+            return state == RTNET_PLAYING || state == RTNET_IDLE;
+        });
     ASSERT_EQ(state, RTNET_PLAYING);
     EXPECT_TRUE(sawInfo);
     EXPECT_STREQ(m_sound->GetNetStreamName(), "Loopback FM");
 
     bool titled = false;
-    for (int i = 0; i < 300 && !titled; ++i)
-    {
-        ASSERT_EQ(UpdateUntil(RTNET_PLAYING, 1), RTNET_PLAYING);
-        i32 count = 0;
-        char** tags = m_sound->GetNetTags(count);
-        for (i32 t = 0; t < count; ++t)
-            titled = titled || std::strcmp(tags[t], "TITLE=Test Artist - Test Song") == 0;
-        std::this_thread::sleep_for(10ms);
-        Mix(kRate / 100);
-        m_sound->UpdateNetStream(nullptr, nullptr);
-    }
+    qxtest::WaitUntil(
+        [&]
+        {
+            state = m_sound->GetNetStreamState();
+            i32 count = 0;
+            char** list = m_sound->GetNetTags(count);
+            for (i32 t = 0; t < count; ++t)
+                titled = titled || std::strcmp(list[t], "TITLE=Test Artist - Test Song") == 0;
+            if (!titled && state == RTNET_PLAYING)
+                Round();
+            return titled || state != RTNET_PLAYING;
+        });
+    EXPECT_EQ(state, RTNET_PLAYING);
     EXPECT_TRUE(titled);
     EXPECT_EQ(m_sound->StopNetStream(), RTNET_IDLE);
     EXPECT_EQ(m_sound->GetNetStreamName(), nullptr);

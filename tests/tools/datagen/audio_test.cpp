@@ -3,6 +3,7 @@
 // and the tunes they name through the file streams, mixed to something audible.
 #include "fsb.h"
 #include "support/base_tempdir.h"
+#include "support/base_wait.h"
 
 #include <fmod/fmod.h>
 #include <fmod/fmodinternal.h>
@@ -49,8 +50,8 @@ protected:
         compat::fmod::SetManualOutput(false);
     }
 
-    // Root mean square of the left channel over `seconds`, mixed in steps so that the
-    // decoding worker keeps up.
+    // Root mean square of the left channel over `seconds`, mixed in steps, each once the
+    // decoding worker has it ready.
     static double MixedLevel(double seconds)
     {
         double sum = 0;
@@ -58,7 +59,7 @@ protected:
         const int step = kOutputRate / 20;
         for (int done = 0; done < seconds * kOutputRate; done += step)
         {
-            std::this_thread::sleep_for(15ms);
+            EXPECT_TRUE(compat::fmod::AwaitStreams(step, qxtest::kPatienceSeconds));
             std::vector<std::int16_t> out(static_cast<size_t>(step) * 2);
             compat::fmod::MixOutput(out.data(), step);
             for (int i = 0; i < step; ++i, ++n)
