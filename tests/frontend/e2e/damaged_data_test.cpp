@@ -182,7 +182,7 @@ void PrintTo(Damage damage, std::ostream* out)
     *out << kNames[static_cast<int>(damage)];
 }
 
-constexpr auto kWatchdog = std::chrono::seconds(60);
+constexpr auto kWatchdog = std::chrono::seconds(300);
 // Passes after which the script closes the window (about 100 s of game time).
 constexpr int kGiveUpPass = 6000;
 

@@ -46,9 +46,6 @@ class Playthrough : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", m_audio.c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "5", 1);
         // The generated sample data, in a folder of the test's own.
         fetest::CopySampleData(m_dir.path());
         if (HasFatalFailure())
@@ -70,7 +67,6 @@ protected:
     {
         PDXWSetApplicationMaker(nullptr);
         g_fastForward = false;
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
     static constexpr i32 kPictureCartridge = 4;
@@ -78,7 +74,7 @@ protected:
 
     qxtest::TempDir m_dir;
     qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
-    std::string m_audio = m_dir / "audio.raw";
+    fetest::PassAudio m_audio;
 };
 
 // Every texel of the display window, at the centre of its screen cells, shows its frame
@@ -147,15 +143,9 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
     Phase phase = BOOT;
     int phasePass = 0;
     std::vector<i32> states;
-    uintmax_t playingFrom = 0, leftAt = 0;
+    std::size_t playingFrom = 0, leftAt = 0;
     bool pictureChecked = false;
     bool clipSkipped = false;
-    auto audioBytes = [this]
-    {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(m_audio, ec);
-        return ec ? 0 : size;
-    };
     auto next = [&](Phase p)
     {
         phase = p;
@@ -239,9 +229,7 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
             leave(app, SOUND);
             if (phase == SOUND)
             {
-                // Real time from here, so that the sound device plays what the game makes.
-                g_fastForward = false;
-                playingFrom = audioBytes();
+                playingFrom = m_audio.Size();
                 start(app, kSoundCartridge);
             }
             break;
@@ -252,7 +240,7 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
         case SOUND_LEAVE:
             leave(app, AFTER);
             if (phase == AFTER)
-                leftAt = audioBytes();
+                leftAt = m_audio.Size();
             break;
         case AFTER:
             if (phasePass == 60)
@@ -286,19 +274,13 @@ TEST_F(Playthrough, FromTheLoaderToAGameInTheWindowAndBack)
               std::vector<i32>({FRONTEND_LOADER, FRONTEND_INTRO, FRONTEND_ROOM, FRONTEND_PLAYING,
                                 FRONTEND_ROOM, FRONTEND_PLAYING, FRONTEND_ROOM}));
 
-    // The sound: stereo 16-bit frames, written as the device plays them.
-    const std::vector<u8> bytes = fetest::ReadBytes(m_audio);
-    ASSERT_GT(bytes.size(), leftAt);
-    const auto samples = [&](uintmax_t from, uintmax_t to)
-    {
-        std::vector<i16> out;
-        for (uintmax_t i = from & ~uintmax_t(3); i + 1 < to && i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<i16>(bytes[i] | bytes[i + 1] << 8));
-        return out;
-    };
-    const uintmax_t slack = 31000 * 4 / 4; // a quarter of a second of output
+    // The sound: stereo 16-bit frames, 1/60 s of them pulled at every pass.
+    ASSERT_GT(m_audio.Size(), leftAt);
+    const auto samples = [&](std::size_t from, std::size_t to)
+    { return m_audio.Between(from, to); };
+    const std::size_t slack = 31000 * 2 / 4; // a quarter of a second of output
     const std::vector<i16> playing = samples(playingFrom + slack, leftAt);
-    const std::vector<i16> after = samples(leftAt + slack, bytes.size());
+    const std::vector<i16> after = samples(leftAt + slack, m_audio.Size());
     ASSERT_GT(playing.size(), 1000u);
     ASSERT_GT(after.size(), 1000u);
     const auto loud = std::count_if(playing.begin(), playing.end(), [](i16 s) { return s > 1000; });

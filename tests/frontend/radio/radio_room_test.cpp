@@ -1,9 +1,9 @@
 // The radio in the real game on the sample data: the room's radio is worked with the keys in
-// its close-up, heard through SDL's disk driver and its status line read back from the window.
+// its close-up, heard in the output the test pulls by the pass and its status line read back
+// from the window.
 #include "frontendapp.h"
 #include "scene.h"
 
-#include "../fixtures/disk_audio.h"
 #include "../fixtures/scripted_room.h"
 #include "support/base_tempdir.h"
 #include "support/io_audio.h"
@@ -76,14 +76,16 @@ protected:
         fetest::g_fastForward = false;
     }
 
-    std::vector<std::int16_t> Heard(std::uintmax_t from, std::uintmax_t to) const
+    // What was heard between two marks, less its first 0.2 s, where the stream may still be
+    // starting.
+    std::vector<std::int16_t> Heard(std::size_t from, std::size_t to) const
     {
-        return m_audio.Samples(from, to, 31000, 0.2);
+        return m_audio.Between(from + 31000 / 5 * 2, to);
     }
 
     qxtest::TempDir m_dir;
     qxtest::ScopedCurrentDir m_cwd{m_dir.path()};
-    fetest::DiskAudio m_audio{m_dir / "audio.raw"};
+    fetest::PassAudio m_audio;
 };
 
 TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAvailable)
@@ -99,7 +101,7 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
     };
     Phase phase = TO_RADIO;
     int phasePass = 0;
-    std::vector<std::uintmax_t> marks; // the audio file's size at the end of each phase
+    std::vector<std::size_t> marks; // the output's size at the end of each phase
     StatusInk early, late;
     i32 stationAfterTuning = 0;
 
@@ -118,7 +120,7 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
             switch (phase)
             {
             case TO_RADIO:
-                // Right to the radio, Fire for its close-up; then real time for the sound.
+                // Right to the radio, Fire for its close-up.
                 if (!resting || phasePass % 4 != 0)
                     break;
                 if (room->GetFocus() != ROOM_ITEM_RADIO)
@@ -128,7 +130,6 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
                 else
                 {
                     EXPECT_TRUE(room->GetRadio().IsOn()) << "on at the first entry";
-                    fetest::g_fastForward = false;
                     phase = STATION_1;
                     phasePass = 0;
                     marks.push_back(m_audio.Size());
@@ -193,7 +194,7 @@ TEST_F(RadioRoom, TheKeysTuneAndSwitchTheRadioAndAStationWithoutAPlaylistIsNotAv
     const std::vector<std::int16_t> off = Heard(marks[2], marks[3]);
     // The tuning's static first, then nothing: the last second.
     const std::vector<std::int16_t> station3 =
-        Heard(std::max(marks[3], marks[4] - std::uintmax_t(31000 * 4)), marks[4]);
+        m_audio.Between(std::max(marks[3], marks[4] - std::size_t(31000 * 2)), marks[4]);
     ASSERT_GT(off.size(), 10000u);
     ASSERT_GT(station3.size(), 10000u);
     const double rms1 = iotest::RmsLevel(station1, 0);
