@@ -8,6 +8,8 @@
 #   ./test.sh --sanitize  the sanitizer build only
 #   ./test.sh --fuzz      the fuzz smoke run only
 #   ./test.sh --thread    the ThreadSanitizer build only
+#   ./test.sh --stress    the normal build, every test binary run whole, shuffled and repeated
+#                         three times, with one busy loop per core
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -43,9 +45,10 @@ fuzz() {
         QX_FUZZ_FRESH=1 tools/fuzz/run.sh 10
 }
 
-# The sound mixer and its streams, net streams, the input hub and the movie player.
-thread_tests=(compat_fmod_tests platform_sound_tests compat_dinput8_tests platform_input_tests
-              platform_movie_tests)
+# The sound mixer and its streams, net streams, the front end's sound hand-off, the input hub and
+# the movie player.
+thread_tests=(compat_fmod_tests platform_sound_tests frontend_audio_tests compat_dinput8_tests
+              platform_input_tests platform_movie_tests)
 thread() {
     local dir=build-tsan t
     cmake -S . -B "$dir" -G Ninja -DQX_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Debug \
@@ -59,6 +62,47 @@ thread() {
     done
 }
 
+# Each binary of the normal build whole, in a shuffled order three times over, while every core
+# also runs a busy loop: a test whose result rests on the machine's speed or on the tests that
+# ran before it fails here. The binaries run side by side; the output of a failing one is shown.
+busy_pids=()
+stop_busy() {
+    if ((${#busy_pids[@]})); then kill "${busy_pids[@]}" 2>/dev/null || true; fi
+    busy_pids=()
+}
+stress() {
+    local dir=build-test logs t
+    cmake -S . -B "$dir" -G Ninja -DQX_BUILD_TESTS=ON -DQX_BUILD_BENCH=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$dir" -j "$jobs"
+    logs="$(mktemp -d)"
+    trap stop_busy EXIT
+    trap 'stop_busy; exit 130' INT TERM
+    for _ in $(seq "$jobs"); do
+        (while :; do :; done) &
+        busy_pids+=($!)
+    done
+    local -a binaries
+    mapfile -t binaries < <(find "$dir/tests" -maxdepth 1 -type f -executable -name '*_tests' \
+        -printf '%f\n' | sort)
+    # The binaries run where ctest runs them.
+    printf '%s\n' "${binaries[@]}" | (cd "$dir/tests" && xargs -P "$jobs" -I{} sh -c \
+        './{} --gtest_shuffle --gtest_repeat=3 >"$1/{}.log" 2>&1 \
+         || echo {} >>"$1/failed"' _ "$logs")
+    stop_busy
+    if [[ ! -s "$logs/failed" ]]; then
+        echo "stress: all ${#binaries[@]} binaries passed"
+        rm -rf "$logs"
+        return 0
+    fi
+    while read -r t; do
+        echo "== $t failed (whole output in $logs/$t.log):"
+        grep -E -A12 'Failure|FAILED|seed of' "$logs/$t.log" | tail -n 80 || true
+    done <"$logs/failed"
+    echo "stress: $(wc -l <"$logs/failed") of ${#binaries[@]} binaries failed"
+    return 1
+}
+
 case "$mode" in
     all)
         normal
@@ -70,5 +114,6 @@ case "$mode" in
     --sanitize) sanitize ;;
     --fuzz) fuzz ;;
     --thread) thread ;;
-    *) echo "usage: $0 [--normal|--sanitize|--fuzz|--thread]" >&2; exit 2 ;;
+    --stress) stress ;;
+    *) echo "usage: $0 [--normal|--sanitize|--fuzz|--thread|--stress]" >&2; exit 2 ;;
 esac

@@ -95,7 +95,7 @@ TEST_F(MoviePlayer, ClipPlaysToItsEnd)
     EXPECT_EQ(m_player.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_ENDED);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 1800ms);
-    EXPECT_LT(took, 8s);
+    EXPECT_LT(took, 60s); // it ends, however busy the machine
 }
 
 TEST_F(MoviePlayer, PicturesReachTheWindowScaledToIt)
