@@ -1,6 +1,14 @@
-// Linked into every test binary: SDL runs headless unless the caller chose a driver, and in the
-// sanitizer build leak checks run with the driver libraries' suppressions.
+// Linked into every test binary: SDL runs headless unless the caller chose a driver, a test that
+// leaves the file layer's hooks or the current folder changed fails, and in the sanitizer build
+// leak checks run with the driver libraries' suppressions.
+#include "pfile.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace
 {
@@ -15,6 +23,68 @@ struct HeadlessDrivers
         setenv("LP_NUM_THREADS", "0", 0);
     }
 } const g_headlessDrivers;
+
+// What a test finds must be what it leaves, or the tests after it in the same process (in any
+// order) run in a world it made.
+class GlobalStateGuard : public ::testing::EmptyTestEventListener
+{
+    struct State
+    {
+        PFileReadFn read;
+        PFileWriteFn write;
+        PFileSeekFn seek;
+        PFileExistsFn exists;
+        PFileOpenFn open;
+        PFileCloseFn close;
+        PFileReadFn memoryRead;
+        PFileWriteFn memoryWrite;
+        std::string folder;
+
+        bool operator==(const State&) const = default;
+    };
+
+    static State Now()
+    {
+        std::error_code ec;
+        return {g_fileReadHook,       g_fileWriteHook,       g_fileSeekHook,
+                g_fileExistsHook,     g_fileOpenHook,        g_fileCloseHook,
+                g_fileMemoryReadHook, g_fileMemoryWriteHook, std::filesystem::current_path(ec)};
+    }
+
+    void OnTestStart(const ::testing::TestInfo&) override { m_before = Now(); }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const State after = Now();
+        if (after == m_before)
+            return;
+        ADD_FAILURE() << "the test left "
+                      << (after.folder != m_before.folder
+                              ? "the current folder changed (" + after.folder + ")"
+                              : "a file layer hook changed");
+        // Put back, so that only this test fails.
+        g_fileReadHook = m_before.read;
+        g_fileWriteHook = m_before.write;
+        g_fileSeekHook = m_before.seek;
+        g_fileExistsHook = m_before.exists;
+        g_fileOpenHook = m_before.open;
+        g_fileCloseHook = m_before.close;
+        g_fileMemoryReadHook = m_before.memoryRead;
+        g_fileMemoryWriteHook = m_before.memoryWrite;
+        std::error_code ec;
+        std::filesystem::current_path(m_before.folder, ec);
+    }
+
+    State m_before{};
+};
+
+struct GuardRegistration
+{
+    GuardRegistration()
+    {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateGuard);
+    }
+} const g_guardRegistration;
 } // namespace
 
 #if defined(QX_SANITIZE)

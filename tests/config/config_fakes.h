@@ -6,20 +6,19 @@
 #include "displayadapter.h"
 
 #include "support/base_tempdir.h"
+#include "support/base_wait.h"
 
 #include <dinput8/inputdevices.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace configtest
@@ -144,15 +143,17 @@ inline bool WriteGameStandIn(const qxtest::TempDir& dir)
            chmod((dir / "qxrv").c_str(), 0755) == 0;
 }
 
-// The stand-in's marker once it is whole, empty after 10 s; started children are reaped.
+// The stand-in's marker once it is whole (what was written when it is not in time); started
+// children are reaped.
 inline std::string WaitForGameStart(const qxtest::TempDir& dir)
 {
     std::string marker;
-    for (int i = 0; i < 1000 && (marker.empty() || marker.back() != '\n'); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        marker = dir.Read("started.txt");
-    }
+    qxtest::WaitUntil(
+        [&]
+        {
+            marker = dir.Read("started.txt");
+            return !marker.empty() && marker.back() == '\n';
+        });
     while (waitpid(-1, nullptr, WNOHANG) > 0)
     {
     }

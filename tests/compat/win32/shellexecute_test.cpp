@@ -4,6 +4,7 @@
 #include <win32/winuser.h>
 
 #include "support/base_tempdir.h"
+#include "support/base_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -44,22 +43,21 @@ protected:
         ASSERT_EQ(chmod((dir / relative).c_str(), mode), 0);
     }
 
-    // The marker's text once the program has written it, empty after 10 s.
+    // The marker's text once the program has written it, empty when it has not in time.
     std::string WaitForMarker(const std::string& relative)
     {
-        for (int i = 0; i < 1000; ++i)
-        {
-            const std::string text = dir.Read(relative);
-            if (!text.empty() && text.back() == '\n')
-            {
-                while (waitpid(-1, nullptr, WNOHANG) > 0)
+        std::string text;
+        if (!qxtest::WaitUntil(
+                [&]
                 {
-                }
-                return text;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    text = dir.Read(relative);
+                    return !text.empty() && text.back() == '\n';
+                }))
+            return {};
+        while (waitpid(-1, nullptr, WNOHANG) > 0)
+        {
         }
-        return {};
+        return text;
     }
 
     qxtest::TempDir dir;
