@@ -54,7 +54,8 @@ thread() {
     cmake -S . -B "$dir" -G Ninja -DQX_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-    cmake --build "$dir" -j "$jobs" --target "${thread_tests[@]}"
+    # The test programs some of them load are made by qx_testroms.
+    cmake --build "$dir" -j "$jobs" --target "${thread_tests[@]}" qx_testroms
     for t in "${thread_tests[@]}"; do
         echo "== $t (ThreadSanitizer)"
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \

@@ -129,9 +129,9 @@ TEST_F(MoviePlayer, SkipKeysEndTheClipOnlyWhenAllowed)
     {
         SCOPED_TRACE(k.key);
         PushKey(k.key, k.code);
-        const auto start = Clock::now();
+        // Skipped, not ended: the key ended the clip before its last picture, however slowly
+        // the machine plays it.
         EXPECT_EQ(m_player.Play(Clip().c_str(), 0, 0, 0, true), RTMOVIE_SKIPPED);
-        EXPECT_LT(Clock::now() - start, 1500ms);
     }
     PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(m_player.Play(RedClip().c_str(), 0, 0, 0, false), RTMOVIE_ENDED);
