@@ -67,9 +67,14 @@ thread() {
 # also runs a busy loop: a test whose result rests on the machine's speed or on the tests that
 # ran before it fails here. The binaries run side by side; the output of a failing one is shown.
 busy_pids=()
-stop_busy() {
+runner=""
+stop_stress() {
     if ((${#busy_pids[@]})); then kill "${busy_pids[@]}" 2>/dev/null || true; fi
     busy_pids=()
+    # The runner is a process group of its own: its test binaries end with it (SDL turns a
+    # termination signal into a quit event, so they are killed outright).
+    if [[ -n "$runner" ]]; then kill -KILL -- "-$runner" 2>/dev/null || true; fi
+    runner=""
 }
 stress() {
     local dir=build-test logs t
@@ -77,8 +82,8 @@ stress() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$dir" -j "$jobs"
     logs="$(mktemp -d)"
-    trap stop_busy EXIT
-    trap 'stop_busy; exit 130' INT TERM
+    trap stop_stress EXIT
+    trap 'stop_stress; exit 130' INT TERM
     for _ in $(seq "$jobs"); do
         (while :; do :; done) &
         busy_pids+=($!)
@@ -86,11 +91,16 @@ stress() {
     local -a binaries
     mapfile -t binaries < <(find "$dir/tests" -maxdepth 1 -type f -executable -name '*_tests' \
         -printf '%f\n' | sort)
-    # The binaries run where ctest runs them.
-    printf '%s\n' "${binaries[@]}" | (cd "$dir/tests" && xargs -P "$jobs" -I{} sh -c \
-        './{} --gtest_shuffle --gtest_repeat=3 >"$1/{}.log" 2>&1 \
-         || echo {} >>"$1/failed"' _ "$logs")
-    stop_busy
+    # Side by side, where ctest runs them; waited for in the background so that a signal
+    # reaches the trap at once.
+    printf '%s\n' "${binaries[@]}" >"$logs/binaries"
+    setsid sh -c 'cd "$1/tests" && xargs -P "$2" -I{} sh -c \
+        "./{} --gtest_shuffle --gtest_repeat=3 >\"$3/{}.log\" 2>&1 || echo {} >>\"$3/failed\"" \
+        <"$3/binaries"' _ "$dir" "$jobs" "$logs" &
+    runner=$!
+    wait "$runner" || true
+    runner=""
+    stop_stress
     if [[ ! -s "$logs/failed" ]]; then
         echo "stress: all ${#binaries[@]} binaries passed"
         rm -rf "$logs"
