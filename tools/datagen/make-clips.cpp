@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         spec.captionFile = captions.Path() + "/" + std::to_string(i) + ".txt";
         // The intro's clip is brief: the logos before it and the legal notice after it (held
         // five seconds) leave it little of the eight seconds to the room.
-        spec.seconds = i == 0 ? 4.0f : (clips[i].intro ? 0.5f : 2.5f);
+        spec.seconds = i == 0 ? 4.0f : (clips[i].intro ? 0.4f : 2.5f);
         spec.picture = static_cast<i32>(i);
         spec.fontSize = datagen::CaptionFontSize(clips[i].caption);
         spec.toneHz = 220.0f + 55.0f * static_cast<f32>(i % 12);

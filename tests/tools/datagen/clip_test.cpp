@@ -89,7 +89,7 @@ TEST(SampleClips, EveryClipHasPictureAndSoundOfItsLength)
         EXPECT_TRUE(video && audio) << path;
         const double seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
         if (isIntro)
-            EXPECT_TRUE(seconds >= 0.25 && seconds <= 1.0) << path << " lasts " << seconds;
+            EXPECT_TRUE(seconds >= 0.2 && seconds <= 1.0) << path << " lasts " << seconds;
         else
             EXPECT_TRUE(seconds >= 1.9 && seconds <= 4.2) << path << " lasts " << seconds;
         avformat_close_input(&format);

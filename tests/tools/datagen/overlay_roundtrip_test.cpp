@@ -195,7 +195,7 @@ TEST_F(GeneratedOverlays, TheIntroLogosShowTogetherAndAllLeaveTheRenderListWithi
     }
     EXPECT_GT(together, 10);
     EXPECT_EQ(rendered(), 0) << "the intro waits for this";
-    EXPECT_GT(passes, 60 / 2);
+    EXPECT_GE(passes, 60 / 3);
     EXPECT_LE(passes, 60);
 }
 

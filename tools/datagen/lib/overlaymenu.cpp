@@ -213,15 +213,15 @@ bool MakeIntroOverlays(const std::string& runDir)
         script.Add(logo);
         // Overlays record no blend state: the fades change the colour, not the alpha.
         std::vector<std::string> in = {
-            Line("colorblend linear", {0.2f, 0, 0}), Line("colorstart", {0, 0, 0, 255}),
-            Line("colorfinal", {255, 255, 255, 255}), Line("delay", {0.4f})};
+            Line("colorblend linear", {0.15f, 0, 0}), Line("colorstart", {0, 0, 0, 255}),
+            Line("colorfinal", {255, 255, 255, 255}), Line("delay", {0.35f})};
         if (i + 1 < logos.size())
             in.push_back(std::string("atstart ") + logos[i + 1] + " ComeIn");
         in.push_back(std::string("atfinal ") + logos[i] + " GoOut");
         script.Add(AnimSpec{logos[i], "ComeIn", in});
         script.Add(AnimSpec{logos[i],
                             "GoOut",
-                            {Line("colorblend linear", {0.2f, 0, 0}),
+                            {Line("colorblend linear", {0.15f, 0, 0}),
                              Line("colorfinal", {0, 0, 0, 255}), "stoprender"}});
     }
     return script.Write(runDir + "/qx/data/intro.ovl");
