@@ -318,18 +318,7 @@ Split
 ; Places object X (0 player 0, 4 the ball) at column A with the divide-by-15 loop; the fine
 ; motion is applied by the HMOVE that follows.
 Place
-    sta WSYNC
-    sec
-.div
-    sbc #15
-    bcs .div
-    eor #7
-    asl
-    asl
-    asl
-    asl
-    sta HMP0,x
-    sta RESP0,x
+    PLACE_OBJECT
     rts
 
 BandColour

@@ -129,18 +129,7 @@ Frame
 ; a line of its own, from the end of the line it is called on to the end of the next. The fine
 ; motion is applied by the HMOVE that follows.
 Place
-    sta WSYNC
-    sec
-.div
-    sbc #15
-    bcs .div
-    eor #7
-    asl
-    asl
-    asl
-    asl
-    sta HMP0,x
-    sta RESP0,x
+    PLACE_OBJECT
     sta WSYNC
     rts
 
