@@ -223,12 +223,10 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state)
     case D3DRS_ZWRITEENABLE:
         glDepthMask(v ? GL_TRUE : GL_FALSE);
         break;
-    case D3DRS_ALPHATESTENABLE:
-        enable(GL_ALPHA_TEST, v != 0);
-        break;
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
     {
+        ApplyRenderState(D3DRS_ALPHABLENDENABLE);
         GLenum src = GlBlend(m_rs[D3DRS_SRCBLEND]);
         GLenum dst = GlBlend(m_rs[D3DRS_DESTBLEND]);
         if (m_rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHSRCALPHA)
@@ -265,16 +263,27 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state)
     case D3DRS_ZFUNC:
         glDepthFunc(GlCompare(v));
         break;
+    case D3DRS_ALPHATESTENABLE:
     case D3DRS_ALPHAREF:
     case D3DRS_ALPHAFUNC:
+        // A test that always passes is left off.
+        enable(GL_ALPHA_TEST,
+               m_rs[D3DRS_ALPHATESTENABLE] != 0 && m_rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS);
         glAlphaFunc(GlCompare(m_rs[D3DRS_ALPHAFUNC]), (m_rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
         break;
     case D3DRS_DITHERENABLE:
         enable(GL_DITHER, v != 0);
         break;
     case D3DRS_ALPHABLENDENABLE:
-        enable(GL_BLEND, v != 0);
+    {
+        // Source times one plus destination times zero is the source: left off, the blend
+        // reads nothing back.
+        const bool copies =
+            m_rs[D3DRS_SRCBLEND] == D3DBLEND_ONE && m_rs[D3DRS_DESTBLEND] == D3DBLEND_ZERO &&
+            (m_rs[D3DRS_BLENDOP] == D3DBLENDOP_ADD || m_rs[D3DRS_BLENDOP] == D3DBLENDOP_SUBTRACT);
+        enable(GL_BLEND, v != 0 && !copies);
         break;
+    }
     case D3DRS_STENCILENABLE:
         enable(GL_STENCIL_TEST, v != 0);
         break;
@@ -307,6 +316,7 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state)
                     (v & D3DCOLORWRITEENABLE_BLUE) != 0, (v & D3DCOLORWRITEENABLE_ALPHA) != 0);
         break;
     case D3DRS_BLENDOP:
+        ApplyRenderState(D3DRS_ALPHABLENDENABLE);
         if (m_gl.BlendEquation)
         {
             m_gl.BlendEquation(GlBlendEquation(v));

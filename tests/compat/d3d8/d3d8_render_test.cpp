@@ -161,6 +161,50 @@ TEST_F(D3D8Render, SourceAlphaBlend)
     EXPECT_TRUE(GlDeviceWindow::Near(Pixel(32, 32), {128, 128, 128 + 100, 0}, 3));
 }
 
+// Each blend in turn over the same destination, so that every change of operation or
+// factors reaches the next draw: one and zero give the source only where the operation
+// adds or subtracts them.
+TEST_F(D3D8Render, BlendOperationsOverTheDestination)
+{
+    const struct
+    {
+        const char* name;
+        DWORD op, source, destination;
+        Rgba want;
+    } cases[] = {
+        {"add, one and zero", D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ZERO, {200, 100, 50, 0}},
+        {"minimum", D3DBLENDOP_MIN, D3DBLEND_ONE, D3DBLEND_ZERO, {0, 0, 50, 0}},
+        {"subtract, one and zero",
+         D3DBLENDOP_SUBTRACT,
+         D3DBLEND_ONE,
+         D3DBLEND_ZERO,
+         {200, 100, 50, 0}},
+        {"maximum", D3DBLENDOP_MAX, D3DBLEND_ONE, D3DBLEND_ZERO, {200, 100, 200, 0}},
+        {"reverse subtract", D3DBLENDOP_REVSUBTRACT, D3DBLEND_ONE, D3DBLEND_ZERO, {0, 0, 0, 0}},
+        {"add, one and one", D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ONE, {200, 100, 250, 0}},
+        {"add, one and zero again", D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ZERO, {200, 100, 50, 0}},
+        // 200 * 128/255 + dest * 127/255.
+        {"add, source alpha",
+         D3DBLENDOP_ADD,
+         D3DBLEND_SRCALPHA,
+         D3DBLEND_INVSRCALPHA,
+         {100, 50, 25 + 100, 0}},
+    };
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    for (const auto& c : cases)
+    {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 200), 1.0f,
+                   0);
+        dev->SetRenderState(D3DRS_SRCBLEND, c.source);
+        dev->SetRenderState(D3DRS_DESTBLEND, c.destination);
+        dev->SetRenderState(D3DRS_BLENDOP, c.op);
+        Quad(-1, -1, 1, 1, 0.5f, 0x80C86432);
+        const Rgba got = Pixel(32, 32);
+        EXPECT_TRUE(GlDeviceWindow::Near(got, c.want, 3))
+            << c.name << ": " << got.r << ", " << got.g << ", " << got.b;
+    }
+}
+
 TEST_F(D3D8Render, TexturedQuadLitByOneDirectionalLight)
 {
     IDirect3DTexture8* tex = nullptr;
