@@ -81,9 +81,12 @@ void Rack(MeshBuilder& m)
 
 void Radio(MeshBuilder& m)
 {
-    // One picture, the tuner face, over every face.
+    // One picture, the tuner face, over every face. The room stands the volume knobs on a
+    // base 255 above the radio's origin, their lanes 5, 42 and 79 across and the volumes 0 to
+    // 100 from 5 to 105 along: the top lies just below them, and the box is placed so that
+    // the lanes fall on the grooves of the picture.
     m.SetMaterial("radio");
-    m.Box({-150, -60, 0}, {150, 60, 120});
+    m.Box({-135, -14, 0}, {121, 149, 254});
 }
 
 void Cartridge(MeshBuilder& m)

@@ -1,6 +1,7 @@
 // How the room draws its radio.
 #include "radioview.h"
 
+#include "pmatrix.h"
 #include "prtclist.h"
 #include "prtclops.h"
 #include "prtentitystatic.h"
@@ -9,7 +10,6 @@
 #include "radio.h"
 #include "roomhost.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -77,22 +77,23 @@ void RadioView::Render(PRTViewport* viewport, Radio& radio, bool focused)
     const u32 face = static_cast<u32>(radio.FaceNumber());
     model->RenderWithTexture(viewport,
                              radio.FaceHighlighted() ? GetHighlightFace(face) : GetFace(face));
-    const f32 c = std::cos(KNOB_ROTATION);
-    const f32 s = std::sin(KNOB_ROTATION);
     for (u32 i = 0; i < 3; ++i)
     {
         const i32 knob = KNOBS[i];
         const bool selected = radio.SelectedKnob() == knob;
-        // Along the lane by the volume, across by the lane, then turned with the base.
-        const f32 x = static_cast<f32>(radio.Volume(knob));
-        const f32 y = LANES[i];
+        // Along the lane by the volume, across by the lane, then through the base: the same
+        // turn as the knob's own and the radio's, so the lanes run along the radio.
+        knobModel->SetTransform(1.0f, 1.0f, 1.0f, 0, 0, KNOB_ROTATION, KNOB_BASE[0], KNOB_BASE[1],
+                                KNOB_BASE[2]);
+        PVec3 place;
+        knobModel->GetMatrix().TransformPoint(
+            place, PVec3{static_cast<f32>(radio.Volume(knob)), LANES[i], 0.0f});
         list->LoadMatSet(selected ? &m_selectedLight : &m_knobLight, RoomLight::LOADMAT_KIND,
                          RoomLight::LOADMAT_WORD);
         if (selected)
             list->RenderState(0, 0, RTCL_STATE_SPECULAR);
         knobModel->SetTransform(1.0f, ACROSS, radio.HighlightValue(knob), 0, 0, KNOB_ROTATION,
-                                KNOB_BASE[0] + c * x - s * y, KNOB_BASE[1] + s * x + c * y,
-                                KNOB_BASE[2]);
+                                place.x, place.y, place.z);
         knobModel->Render(viewport);
         if (selected)
             list->RenderState(0, 1, RTCL_STATE_SPECULAR);

@@ -380,25 +380,37 @@ TEST_F(RoomWithModels, TheFocusedRadioShowsItsStationsFaceAndItsKnobsByVolume)
     EXPECT_EQ(places.count(71), 0u);
     ASSERT_EQ(places.count(72), 1u) << "station 1 shows face 2";
     // Knobs along their lanes by their volumes (game 100 at +37, music 70 at 0, effects 52 at
-    // -37), the lanes turned by -0.9071 about z from (770, -220, 255).
-    const f32 c = std::cos(-0.9071f), s = std::sin(-0.9071f);
+    // -37) from (770, -220, 255), the lanes running along the radio's own axes as it is
+    // drawn, each knob narrow across its lane.
     const f32 knobs[3][2] = {{100, 37}, {70, 0}, {52, -37}};
-    std::vector<PVec3> drawn;
+    std::vector<const f32*> radioAt, knobAt;
     const std::vector<Op> ops = roomtest::Ops(list);
     for (size_t i = 0; i + 1 < ops.size(); ++i)
-        if (ops[i].code == RTCL_OP_SHADERTABLE && ops[i + 1].code == RTCL_OP_LOADMAT)
-        {
-            const f32* m = ops[i + 1].Ptr<f32>(2);
-            drawn.push_back(PVec3{m[12], m[13], m[14]});
-        }
+    {
+        if (ops[i + 1].code != RTCL_OP_LOADMAT)
+            continue;
+        if (ops[i].code == RTCL_OP_TEXTURE && ops[i].Arg(2) == 72)
+            radioAt.push_back(ops[i + 1].Ptr<f32>(2));
+        if (ops[i].code == RTCL_OP_SHADERTABLE)
+            knobAt.push_back(ops[i + 1].Ptr<f32>(2));
+    }
+    ASSERT_EQ(radioAt.size(), 1u);
+    const f32* r = radioAt[0];
     for (const auto& k : knobs)
     {
-        const PVec3 want{770 + c * k[0] - s * k[1], -220 + s * k[0] + c * k[1], 255};
-        bool found = false;
-        for (const PVec3& at : drawn)
-            found |= std::fabs(at.x - want.x) < 1e-2f && std::fabs(at.y - want.y) < 1e-2f &&
-                     std::fabs(at.z - want.z) < 1e-2f;
-        EXPECT_TRUE(found) << want.x << ", " << want.y;
+        const PVec3 want{770 + k[0] * r[0] + k[1] * r[4], -220 + k[0] * r[1] + k[1] * r[5],
+                         255 + k[0] * r[2] + k[1] * r[6]};
+        const f32* found = nullptr;
+        for (const f32* m : knobAt)
+            if (std::fabs(m[12] - want.x) < 1e-2f && std::fabs(m[13] - want.y) < 1e-2f &&
+                std::fabs(m[14] - want.z) < 1e-2f)
+                found = m;
+        ASSERT_NE(found, nullptr) << want.x << ", " << want.y;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(found[axis], r[axis], 1e-4f) << "along the lane";
+            EXPECT_NEAR(found[4 + axis], 0.45f * r[4 + axis], 1e-4f) << "across the lane";
+        }
     }
     // With the tuner selected the face is the highlighted one.
     Press(INPUT_UP);

@@ -300,14 +300,16 @@ Picture TunerFace(i32 station, bool highlighted)
             image.FillRect(12 + t, 14 + t, 232 - 2 * t, 1, kWhite);
             image.FillRect(12 + t, 83 - t, 232 - 2 * t, 1, kWhite);
         }
-    // The knobs' labels: game, music, effects.
+    // The volume knobs' grooves, each with its label above it: game, music, effects. The
+    // radio model puts the knobs' lanes on these rows (volume 0 at the left end).
     const char* labels[] = {"GAME", "MUSIC", "FX"};
+    const i32 rows[] = {110, 168, 226};
     for (i32 k = 0; k < 3; ++k)
     {
-        FillDisc(image, 160, 118 + k * 46.0f, 16, {190, 190, 196, 255});
+        image.FillRect(132, rows[k] - 3, 116, 6, {30, 24, 20, 255});
         FontRasteriser& face = LetterFace();
         if (face.SetLineHeight(14))
-            face.DrawText(image, 184, 112 + k * 46 + face.Ascent(), labels[k],
+            face.DrawText(image, 136, rows[k] - 24 + face.Ascent(), labels[k],
                           {230, 220, 200, 255});
     }
     return image;
