@@ -233,17 +233,6 @@ void GlDevice::DestroyTargets()
     }
 }
 
-namespace
-{
-// How the automatic depth-stencil buffer of a format is stored.
-struct DepthStorage
-{
-    GLenum storage = GL_DEPTH_COMPONENT24;
-    GLenum attachment = GL_DEPTH_ATTACHMENT;
-    GLint depthBits = 24;
-    GLint stencilBits = 0;
-};
-
 DepthStorage DepthStorageOf(D3DFORMAT format)
 {
     switch (format)
@@ -259,7 +248,6 @@ DepthStorage DepthStorageOf(D3DFORMAT format)
         return {};
     }
 }
-} // namespace
 
 // The back buffer and the automatic depth-stencil buffer are our own framebuffer, so that
 // their formats follow the present parameters whatever the window's visual is.
@@ -286,7 +274,7 @@ bool GlDevice::CreateTargets()
 }
 
 // Drawing into the window saves copying each frame into it. That is the same picture only
-// when the window's colour, depth and stencil bits are those of our own buffers, it is not
+// when the window's colour, depth and stencil bits serve as our own buffers' do, it is not
 // multisampled, and a frame's back buffer need not survive its Present (the discard effect).
 bool GlDevice::WindowBufferMatches()
 {
@@ -311,13 +299,16 @@ bool GlDevice::WindowBufferMatches()
         }
         return value;
     };
+    // A format without stencil keeps the stencil test off (see D3DRS_STENCILENABLE), so the
+    // window's stencil bits are then never used.
     const DepthStorage depth = DepthStorageOf(m_params.AutoDepthStencilFormat);
+    const GLint stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
     return sampleBuffers == 0 && bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
            bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
            bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
            bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
            bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == depth.depthBits &&
-           bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == depth.stencilBits;
+           (depth.stencilBits == 0 || stencil == depth.stencilBits);
 }
 
 // The next frame goes into the window when it has the back buffer's size, else into our

@@ -59,6 +59,16 @@ struct GlPixelFormat
 };
 
 bool GlFormatOf(D3DFORMAT format, GlPixelFormat& out);
+
+// How the automatic depth-stencil buffer of a format is stored.
+struct DepthStorage
+{
+    GLenum storage = GL_DEPTH_COMPONENT24;
+    GLenum attachment = GL_DEPTH_ATTACHMENT;
+    GLint depthBits = 24;
+    GLint stencilBits = 0;
+};
+DepthStorage DepthStorageOf(D3DFORMAT format);
 bool TextureFormatSupported(D3DFORMAT format);
 
 inline DWORD FloatBits(float f)

@@ -285,7 +285,10 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state)
         break;
     }
     case D3DRS_STENCILENABLE:
-        enable(GL_STENCIL_TEST, v != 0);
+        // Without a stencil buffer the test passes and writes nothing, as with it off.
+        enable(GL_STENCIL_TEST,
+               v != 0 && m_params.EnableAutoDepthStencil &&
+                   DepthStorageOf(m_params.AutoDepthStencilFormat).stencilBits != 0);
         break;
     case D3DRS_STENCILFAIL:
     case D3DRS_STENCILZFAIL:

@@ -560,6 +560,41 @@ TEST(D3D8Device, PresentShowsTheWholeFrameInTheWindow)
     }
 }
 
+// A stencil test that never passes hides what is drawn only where the depth format has a
+// stencil buffer; without one it passes, whatever buffers the window has.
+TEST(D3D8Device, StencilTestNeedsAStencilInTheDepthFormat)
+{
+    const struct
+    {
+        D3DFORMAT depth;
+        Rgba want;
+    } cases[] = {
+        {D3DFMT_D24S8, {0, 0, 200, 0}},
+        {D3DFMT_D24X8, {200, 0, 0, 0}},
+        {D3DFMT_D16, {200, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.depth));
+        GlDeviceWindow w;
+        ASSERT_TRUE(w.Open(32, 32, c.depth));
+        IDirect3DDevice8* dev = w.device;
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                   D3DCOLOR_XRGB(0, 0, 200), 1.0f, 0);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+        const ColourVertex v[4] = {{-1, 1, 0.5f, D3DCOLOR_XRGB(200, 0, 0)},
+                                   {1, 1, 0.5f, D3DCOLOR_XRGB(200, 0, 0)},
+                                   {-1, -1, 0.5f, D3DCOLOR_XRGB(200, 0, 0)},
+                                   {1, -1, 0.5f, D3DCOLOR_XRGB(200, 0, 0)}};
+        dev->SetVertexShader(kColourFvf);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)), D3D_OK);
+        ASSERT_TRUE(w.Read());
+        EXPECT_TRUE(GlDeviceWindow::Near(w.At(16, 16), c.want));
+    }
+}
+
 TEST(D3D8Device, WindowWithoutGlIsRefused)
 {
     GlDeviceWindow w;
