@@ -10,23 +10,30 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 template <bool Console> struct Cpu6502High::Access
 {
     Cpu6502High& cpu;
+    SystemBus& bus;
 
-    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.FetchAs<Console>(address); }
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.FetchAs<Console>(bus, address); }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
     {
-        return cpu.FetchOperandAs<Console>(address);
+        return cpu.FetchOperandAs<Console>(bus, address);
     }
-    [[gnu::always_inline]] u16 FetchWord(u16 address) { return cpu.FetchWordAs<Console>(address); }
-    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.PeekAs<Console>(address); }
+    [[gnu::always_inline]] u16 FetchWord(u16 address)
+    {
+        return cpu.FetchWordAs<Console>(bus, address);
+    }
+    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.PeekAs<Console>(bus, address); }
     [[gnu::always_inline]] void Write(u16 address, u8 value)
     {
-        cpu.PokeAs<Console>(address, value);
+        cpu.PokeAs<Console>(bus, address, value);
     }
-    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.PeekAs<Console>(address); }
-    [[gnu::always_inline]] void IdleFetch(u16 address) { cpu.FetchOperandAs<Console>(address); }
+    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.PeekAs<Console>(bus, address); }
+    [[gnu::always_inline]] void IdleFetch(u16 address)
+    {
+        cpu.FetchOperandAs<Console>(bus, address);
+    }
     [[gnu::always_inline]] void IdleWrite(u16 address, u8 value)
     {
-        cpu.PokeAs<Console>(address, value);
+        cpu.PokeAs<Console>(bus, address, value);
     }
     [[gnu::always_inline]] void Begin(u8) {}
     [[gnu::always_inline]] void ExtraCycles(u32) {}
@@ -38,7 +45,7 @@ namespace
 // One core for the console and one for any other bus.
 template <class Access, class Cpu> [[gnu::flatten]] bool RunCore(Cpu& cpu, u32 count)
 {
-    Access access{cpu};
+    Access access{cpu, *cpu.Bus()};
     return Cpu6502Core<Access>(cpu, access).Run(count);
 }
 } // namespace

@@ -16,81 +16,82 @@ public:
     u32 DistinctAccesses() const { return mDistinctAccesses; }
 
     // A counted access: distinct-address count, the cycle, then the bus.
-    u8 Fetch(u16 address) { return FetchAs<false>(address); }
-    u8 Peek(u16 address) { return PeekAs<false>(address); }
-    void Poke(u16 address, u8 value) { PokeAs<false>(address, value); }
+    u8 Fetch(u16 address) { return FetchAs<false>(*mBus, address); }
+    u8 Peek(u16 address) { return PeekAs<false>(*mBus, address); }
+    void Poke(u16 address, u8 value) { PokeAs<false>(*mBus, address, value); }
     // The same for the operand bytes, which are read right after the byte before them (the
     // opcode or the operand's first byte): their address differs from the last one.
-    u8 FetchOperand(u16 address) { return FetchOperandAs<false>(address); }
-    u16 FetchWord(u16 address) { return FetchWordAs<false>(address); }
+    u8 FetchOperand(u16 address) { return FetchOperandAs<false>(*mBus, address); }
+    u16 FetchWord(u16 address) { return FetchWordAs<false>(*mBus, address); }
 
 private:
     template <bool Console> struct Access;
 
     // The accesses above; Console: the bus has the console's geometry and one bus cycle is one
     // processor cycle, both known to the compiler.
-    template <bool Console> u8 FetchAs(u16 address);
-    template <bool Console> u8 PeekAs(u16 address);
-    template <bool Console> void PokeAs(u16 address, u8 value);
-    template <bool Console> u8 FetchOperandAs(u16 address);
-    template <bool Console> u16 FetchWordAs(u16 address);
-    template <bool Console> void CountAccess(u16 address);
-    template <bool Console> void CountNextAccess(u16 address);
+    // The bus is passed in: a running core holds it in a local.
+    template <bool Console> u8 FetchAs(SystemBus& bus, u16 address);
+    template <bool Console> u8 PeekAs(SystemBus& bus, u16 address);
+    template <bool Console> void PokeAs(SystemBus& bus, u16 address, u8 value);
+    template <bool Console> u8 FetchOperandAs(SystemBus& bus, u16 address);
+    template <bool Console> u16 FetchWordAs(SystemBus& bus, u16 address);
+    template <bool Console> void CountAccess(SystemBus& bus, u16 address);
+    template <bool Console> void CountNextAccess(SystemBus& bus, u16 address);
 
     u32 mDistinctAccesses = 0;
     u16 mLastAddress = 0;
 };
 
-template <bool Console> u8 Cpu6502High::FetchAs(u16 address)
+template <bool Console> u8 Cpu6502High::FetchAs(SystemBus& bus, u16 address)
 {
-    CountAccess<Console>(address);
-    return mBus->Fetch(address);
+    CountAccess<Console>(bus, address);
+    return bus.Fetch(address);
 }
 
-template <bool Console> u8 Cpu6502High::FetchOperandAs(u16 address)
+template <bool Console> u8 Cpu6502High::FetchOperandAs(SystemBus& bus, u16 address)
 {
-    CountNextAccess<Console>(address);
-    return mBus->Fetch(address);
+    CountNextAccess<Console>(bus, address);
+    return bus.Fetch(address);
 }
 
-template <bool Console> u16 Cpu6502High::FetchWordAs(u16 address)
+template <bool Console> u16 Cpu6502High::FetchWordAs(SystemBus& bus, u16 address)
 {
     const u16 next = static_cast<u16>(address + 1);
     // From the fetch window no device sees the accesses, so both may be counted first.
-    if (mBus->FetchWindowHoldsWord(address))
+    if (bus.FetchWindowHoldsWord(address))
     {
-        CountNextAccess<Console>(address);
-        CountNextAccess<Console>(next);
-        return mBus->FetchWindowWord(address);
+        CountNextAccess<Console>(bus, address);
+        CountNextAccess<Console>(bus, next);
+        return bus.FetchWindowWord(address);
     }
-    const u8 low = FetchOperandAs<Console>(address);
-    return static_cast<u16>(low | (FetchOperandAs<Console>(next) << 8));
+    const u8 low = FetchOperandAs<Console>(bus, address);
+    return static_cast<u16>(low | (FetchOperandAs<Console>(bus, next) << 8));
 }
 
-template <bool Console> u8 Cpu6502High::PeekAs(u16 address)
+template <bool Console> u8 Cpu6502High::PeekAs(SystemBus& bus, u16 address)
 {
-    CountAccess<Console>(address);
-    return mBus->PeekAs<Console>(address);
+    CountAccess<Console>(bus, address);
+    return bus.PeekAs<Console>(address);
 }
 
-template <bool Console> void Cpu6502High::PokeAs(u16 address, u8 value)
+template <bool Console> void Cpu6502High::PokeAs(SystemBus& bus, u16 address, u8 value)
 {
-    CountAccess<Console>(address);
-    mBus->PokeAs<Console>(address, value);
+    CountAccess<Console>(bus, address);
+    bus.PokeAs<Console>(address, value);
 }
 
-template <bool Console> void Cpu6502High::CountAccess(u16 address)
+template <bool Console> void Cpu6502High::CountAccess(SystemBus& bus, u16 address)
 {
     // Without a branch: whether an access repeats the one before follows no pattern.
     mDistinctAccesses += address != mLastAddress ? 1 : 0;
     mLastAddress = address;
-    mBus->AddCycles(Console ? 1 : mScale);
+    bus.AddCycles(Console ? 1 : mScale);
 }
 
-template <bool Console> void Cpu6502High::CountNextAccess(u16 address)
+template <bool Console> void Cpu6502High::CountNextAccess(SystemBus& bus, u16 address)
 {
     assert(address == static_cast<u16>(mLastAddress + 1));
     ++mDistinctAccesses;
     mLastAddress = address;
-    mBus->AddCycles(Console ? 1 : mScale);
+    bus.AddCycles(Console ? 1 : mScale);
 }
