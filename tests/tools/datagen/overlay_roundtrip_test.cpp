@@ -113,6 +113,19 @@ TEST_F(GeneratedOverlays, TheRoomsOverlaysLeaveItsStatusLinesFree)
     }
 }
 
+// The rack's close-up shows the front shelf in the middle of the screen, from x 300 to 365, its
+// top slots as high as the captions: what is shown there keeps to the side of it.
+TEST_F(GeneratedOverlays, TheCaptionsAtTheRackLeaveItsFrontShelfInSight)
+{
+    for (const char* name : {"SelectGame", "ItemHelp"})
+    {
+        ASSERT_GE(mgr.StartAnim(name, "ComeIn"), 0) << name;
+        ASSERT_TRUE(Finish(name)) << name;
+        const PRTSpriteQuad& q = mgr.Find(name)->quad;
+        EXPECT_TRUE(q.x1 <= 300 || q.x0 >= 365) << name << " " << q.x0 << " to " << q.x1;
+    }
+}
+
 // The room's manual page ends at y 450 (its rectangle 30, 30, 580 x 420); the manual's help
 // is a strip below it, over the page's margin only.
 TEST_F(GeneratedOverlays, TheManualsHelpCoversNoneOfThePage)
@@ -147,7 +160,7 @@ TEST_F(GeneratedOverlays, CaptionsOpenToTheirRectangleAndCloseOffTheRenderList)
     EXPECT_TRUE(mgr.IsRendered("SelectGame"));
     const PRTSpriteQuad& q = mgr.Find("SelectGame")->quad;
     EXPECT_EQ((std::vector<u16>{q.x0, q.y0, q.x1, q.y1}),
-              (std::vector<u16>{320 - 128, 96 - 16, 320 + 128, 96 + 16}));
+              (std::vector<u16>{512 - 128, 96 - 16, 512 + 128, 96 + 16}));
     mgr.StartAnim("SelectGame", "GoOut");
     ASSERT_TRUE(Finish("SelectGame"));
     EXPECT_FALSE(mgr.IsRendered("SelectGame"));

@@ -38,12 +38,14 @@ const std::vector<Panel>& MenuPanels()
         {"TheTeam", 256, 32, 320, 96, {"The Team"}},
         // The notebook's page fills the middle of its close-up: its caption keeps to the right.
         {"CheckHS", 128, 32, 570, 96, {"Best Scores"}},
-        {"SelectGame", 256, 32, 320, 96, {"Select a Game"}},
+        // The rack's close-up shows the front shelf in the middle, its top slots as high as
+        // the captions: the rack's caption and the item help keep to the right.
+        {"SelectGame", 256, 32, 512, 96, {"Select a Game"}},
         {"StartGame", 256, 32, 320, 96, {"Start the Game"}},
         {"GameplayMode", 256, 32, 320, 96, {"Gameplay Mode"}},
         {"SoundOptions", 256, 32, 320, 96, {"Radio"}},
         {"ViewPatches", 256, 32, 320, 96, {"Award Patches"}},
-        {"ItemHelp", 256, 32, 320, 58, {"Fire: choose   Back: leave"}},
+        {"ItemHelp", 256, 32, 512, 58, {"Fire: choose   Back: leave"}},
         {"MainHelp",
          512,
          256,
