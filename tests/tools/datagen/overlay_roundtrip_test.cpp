@@ -113,16 +113,22 @@ TEST_F(GeneratedOverlays, TheRoomsOverlaysLeaveItsStatusLinesFree)
     }
 }
 
-// The rack's close-up shows the front shelf in the middle of the screen, from x 300 to 365, its
-// top slots as high as the captions: what is shown there keeps to the side of it.
-TEST_F(GeneratedOverlays, TheCaptionsAtTheRackLeaveItsFrontShelfInSight)
+// Close-ups whose subject reaches as high as the captions: the rack's front shelf (x 300 to
+// 365) and the radio's volume knobs (x 180 to 340) on the 640 x 480 screen. The captions shown
+// there keep to the side of them.
+TEST_F(GeneratedOverlays, TheCaptionsOfACloseUpLeaveWhatItShowsInSight)
 {
-    for (const char* name : {"SelectGame", "ItemHelp"})
+    const struct
     {
-        ASSERT_GE(mgr.StartAnim(name, "ComeIn"), 0) << name;
-        ASSERT_TRUE(Finish(name)) << name;
-        const PRTSpriteQuad& q = mgr.Find(name)->quad;
-        EXPECT_TRUE(q.x1 <= 300 || q.x0 >= 365) << name << " " << q.x0 << " to " << q.x1;
+        const char* overlay;
+        u16 from, to;
+    } cases[] = {{"SelectGame", 300, 365}, {"ItemHelp", 300, 365}, {"SoundOptions", 180, 340}};
+    for (const auto& c : cases)
+    {
+        ASSERT_GE(mgr.StartAnim(c.overlay, "ComeIn"), 0) << c.overlay;
+        ASSERT_TRUE(Finish(c.overlay)) << c.overlay;
+        const PRTSpriteQuad& q = mgr.Find(c.overlay)->quad;
+        EXPECT_TRUE(q.x1 <= c.from || q.x0 >= c.to) << c.overlay << " " << q.x0 << " to " << q.x1;
     }
 }
 

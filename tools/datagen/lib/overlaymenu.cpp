@@ -43,7 +43,8 @@ const std::vector<Panel>& MenuPanels()
         {"SelectGame", 256, 32, 512, 96, {"Select a Game"}},
         {"StartGame", 256, 32, 320, 96, {"Start the Game"}},
         {"GameplayMode", 256, 32, 320, 96, {"Gameplay Mode"}},
-        {"SoundOptions", 256, 32, 320, 96, {"Radio"}},
+        // The radio's close-up shows the volume knobs at the top, left of the middle.
+        {"SoundOptions", 256, 32, 512, 96, {"Radio"}},
         {"ViewPatches", 256, 32, 320, 96, {"Award Patches"}},
         {"ItemHelp", 256, 32, 512, 58, {"Fire: choose   Back: leave"}},
         {"MainHelp",
