@@ -246,13 +246,14 @@ private:
         a.Write(address, static_cast<u8>(value & ((address >> 8) + 1)));
     }
 
-    // Read, write back unchanged, write the result; returns the result.
+    // Read, write back unchanged, write the result; returns the result. Op is called with the
+    // core and the value: a lambda that captured this would keep the core in memory.
     template <M Mode, class Op> u8 Modify(Op op)
     {
         const u16 address = StoreAddress<Mode>();
         const u8 value = a.Read(address);
         a.IdleWrite(address, value);
-        const u8 result = op(value);
+        const u8 result = op(*this, value);
         a.Write(address, result);
         return result;
     }
@@ -415,9 +416,9 @@ private:
     template <M Mode> void Slo()
     {
         const u8 v = Modify<Mode>(
-            [this](u8 r)
+            [](Cpu6502Core& core, u8 r)
             {
-                mC = r >> 7;
+                core.mC = r >> 7;
                 return static_cast<u8>(r << 1);
             });
         Ora(v);
@@ -426,10 +427,10 @@ private:
     template <M Mode> void Rla()
     {
         const u8 v = Modify<Mode>(
-            [this](u8 r)
+            [](Cpu6502Core& core, u8 r)
             {
-                const u8 w = static_cast<u8>((r << 1) | mC);
-                mC = r >> 7;
+                const u8 w = static_cast<u8>((r << 1) | core.mC);
+                core.mC = r >> 7;
                 return w;
             });
         And(v);
@@ -438,9 +439,9 @@ private:
     template <M Mode> void Sre()
     {
         const u8 v = Modify<Mode>(
-            [this](u8 r)
+            [](Cpu6502Core& core, u8 r)
             {
-                mC = r & 1;
+                core.mC = r & 1;
                 return static_cast<u8>(r >> 1);
             });
         Eor(v);
@@ -449,10 +450,10 @@ private:
     template <M Mode> void Rra()
     {
         const u8 v = Modify<Mode>(
-            [this](u8 r)
+            [](Cpu6502Core& core, u8 r)
             {
-                const u8 w = static_cast<u8>((r >> 1) | (mC << 7));
-                mC = r & 1;
+                const u8 w = static_cast<u8>((r >> 1) | (core.mC << 7));
+                core.mC = r & 1;
                 return w;
             });
         Adc(v);
@@ -460,13 +461,13 @@ private:
 
     template <M Mode> void Dcp()
     {
-        const u8 v = Modify<Mode>([](u8 r) { return static_cast<u8>(r - 1); });
+        const u8 v = Modify<Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r - 1); });
         Compare(mA, v);
     }
 
     template <M Mode> void Isb()
     {
-        const u8 v = Modify<Mode>([](u8 r) { return static_cast<u8>(r + 1); });
+        const u8 v = Modify<Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r + 1); });
         Sbc(v);
     }
 
@@ -485,7 +486,7 @@ private:
         break;
 #define QX_CPU_MODIFY(code, mode, op)                                                              \
     case code:                                                                                     \
-        Modify<M::mode>([this](u8 v) { return op(v); });                                           \
+        Modify<M::mode>([](Cpu6502Core& core, u8 v) { return core.op(v); });                       \
         break;
 #define QX_CPU_UNDOC(code, mode, op)                                                               \
     case code:                                                                                     \
