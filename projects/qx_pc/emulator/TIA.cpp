@@ -806,8 +806,7 @@ inline void TIA::DrawPixels(u32 count, u32 column)
         return;
     }
     const u8 mode = mModeBits;
-    // Locals, so that the stores through the line (a byte pointer) force no reloads.
-    const u8 colours[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
+    const u8* const colours = mColor;
     auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
     Stretch s;
     s.line = out - column;
