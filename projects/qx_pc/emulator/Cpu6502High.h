@@ -27,9 +27,9 @@ public:
 private:
     template <bool Console> struct Access;
 
-    // The accesses above; Console: the bus has the console's geometry and one bus cycle is one
-    // processor cycle, both known to the compiler.
-    // The bus is passed in: a running core holds it in a local.
+    // The accesses above, on the processor's own bus passed in (checked in debug builds), which a
+    // running core holds in a local; Console: the bus has the console's geometry and one bus cycle
+    // is one processor cycle, both known to the compiler.
     template <bool Console> u8 FetchAs(SystemBus& bus, u16 address);
     template <bool Console> u8 PeekAs(SystemBus& bus, u16 address);
     template <bool Console> void PokeAs(SystemBus& bus, u16 address, u8 value);
@@ -82,6 +82,7 @@ template <bool Console> void Cpu6502High::PokeAs(SystemBus& bus, u16 address, u8
 
 template <bool Console> void Cpu6502High::CountAccess(SystemBus& bus, u16 address)
 {
+    assert(&bus == mBus);
     // Without a branch: whether an access repeats the one before follows no pattern.
     mDistinctAccesses += address != mLastAddress ? 1 : 0;
     mLastAddress = address;
@@ -90,6 +91,7 @@ template <bool Console> void Cpu6502High::CountAccess(SystemBus& bus, u16 addres
 
 template <bool Console> void Cpu6502High::CountNextAccess(SystemBus& bus, u16 address)
 {
+    assert(&bus == mBus);
     assert(address == static_cast<u16>(mLastAddress + 1));
     ++mDistinctAccesses;
     mLastAddress = address;
