@@ -19,6 +19,9 @@
 #include "system/pdxwresourcemanager.h"
 #include "textureload.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,6 +98,30 @@ struct RoomBench
         device->Render();
     }
 
+    // The fragments one frame draws that pass the depth test (a sample count of the GL
+    // context the device made current), or -1 where queries are missing.
+    double FrameFragments()
+    {
+        auto gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+        auto del =
+            reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
+        auto begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+        auto end = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+        auto result = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(
+            SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+        if (!gen || !del || !begin || !end || !result)
+            return -1;
+        GLuint query = 0;
+        gen(1, &query);
+        begin(GL_SAMPLES_PASSED, query);
+        Frame();
+        end(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        result(query, GL_QUERY_RESULT, &samples);
+        del(1, &query);
+        return samples;
+    }
+
     ~RoomBench()
     {
         room.reset();
@@ -142,7 +169,8 @@ void BM_RoomRecord(benchmark::State& state)
 }
 BENCHMARK(BM_RoomRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// The whole frame: begin, update, record, end, execute through the device and present.
+// The whole frame: begin, update, record, end, execute through the device and present; with
+// the fragments a frame draws and their number per pixel of the screen.
 void BM_RoomWholeFrame(benchmark::State& state)
 {
     RoomBench bench;
@@ -152,6 +180,10 @@ void BM_RoomWholeFrame(benchmark::State& state)
         bench.Frame();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Counted on one more frame, outside the timing: fragments drawn, and per pixel.
+    const double fragments = bench.FrameFragments();
+    state.counters["fragments"] = fragments;
+    state.counters["overdraw"] = fragments / (1280.0 * 720.0);
 }
 BENCHMARK(BM_RoomWholeFrame)
     ->Arg(0)
