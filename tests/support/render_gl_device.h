@@ -4,6 +4,7 @@
 
 #include <d3d8/d3d8.h>
 #include <d3d8/d3d8gl.h>
+#include <win32/sdlwindow.h>
 
 #include <SDL.h>
 
@@ -58,14 +59,7 @@ public:
         {
             return false;
         }
-        // The visual the game's window asks for.
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        compat::RequestViewportVisual(); // the visual the game's window asks for
         window = SDL_CreateWindow("Viewport", 0, 0, static_cast<int>(width),
                                   static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         d3d = window ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;

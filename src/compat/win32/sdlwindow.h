@@ -16,6 +16,10 @@ bool IsHeadlessVideoDriver(const char* name);
 // for: SDL fell back to it because no display could be reached.
 bool VideoFellBackToHeadless();
 
+// Asks SDL for the visual every Direct3D window is made with: RGBA8, depth 24, stencil 8,
+// double-buffered. Call after SDL's video starts and before the window is created.
+void RequestViewportVisual();
+
 // The SDL window (created with SDL_WINDOW_OPENGL) of a live window handle, else null.
 SDL_Window* SdlWindowOf(HWND window);
 

@@ -63,22 +63,15 @@ void ApplyCursor()
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-// Starts the SDL video and event subsystems once. Sets the OpenGL attributes to a double-
-// buffered RGBA8 visual with 24 depth and 8 stencil bits; attributes set afterwards (before
-// the window is created) win.
+// Starts the SDL video and event subsystems once and asks for the viewport's visual;
+// attributes set afterwards (before the window is created) win.
 bool InitVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    compat::RequestViewportVisual();
     return true;
 }
 
@@ -86,6 +79,17 @@ bool InitVideo()
 
 namespace compat
 {
+
+void RequestViewportVisual()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 
 bool IsHeadlessVideoDriver(const char* name)
 {
