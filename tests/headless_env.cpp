@@ -94,24 +94,26 @@ struct GuardRegistration
 namespace
 {
 // LeakSanitizer stops every thread of the process for its check at exit, and its tracer has
-// crashed on a thread that was still ending then (one a library joined in its own exit
-// handler, on a loaded machine). This handler runs before that check and gives such threads
-// up to 200 ms to be gone.
+// crashed on a thread that was still ending then (a stream or device thread a library joins in
+// its own exit handler, slow to go on a loaded machine). This handler runs before that check
+// and waits until the main thread is alone, for at most ten seconds: the wait ends as soon as
+// the threads are gone, so only a thread that never ends costs time.
+int ThreadCount()
+{
+    int threads = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir(tasks))
+            threads += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return threads;
+}
+
 void AwaitLoneThread()
 {
-    for (int wait = 0; wait < 40; ++wait)
-    {
-        int threads = 0;
-        if (DIR* tasks = opendir("/proc/self/task"))
-        {
-            while (const dirent* entry = readdir(tasks))
-                threads += entry->d_name[0] != '.';
-            closedir(tasks);
-        }
-        if (threads <= 1)
-            return;
+    for (int wait = 0; wait < 2000 && ThreadCount() > 1; ++wait)
         usleep(5000);
-    }
 }
 
 struct LeakCheckAtExit
