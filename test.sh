@@ -35,10 +35,9 @@ run_build() {
 }
 
 normal() { run_build build-test "" -DCMAKE_BUILD_TYPE=RelWithDebInfo; }
-# LeakSanitizer's tracer has been seen to crash at exit ("Tracer caught signal 11") on a loaded
-# machine after every test of the process passed, twice in a row for one test; a test that
-# fails is run up to twice more, so only a failure that repeats three times counts.
-sanitize() { run_build build-asan "--repeat until-pass:3" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON; }
+# LeakSanitizer's exit-time thread stop has been seen to crash on a loaded machine after every
+# test of a binary passed; a test that fails is run once more, so only a repeated failure counts.
+sanitize() { run_build build-asan "--repeat until-pass:2" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON; }
 
 # Each fuzz target for a few seconds, starting from its seeds alone.
 fuzz() {

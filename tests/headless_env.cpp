@@ -94,26 +94,24 @@ struct GuardRegistration
 namespace
 {
 // LeakSanitizer stops every thread of the process for its check at exit, and its tracer has
-// crashed on a thread that was still ending then (a stream or device thread a library joins in
-// its own exit handler, slow to go on a loaded machine). This handler runs before that check
-// and waits until the main thread is alone, for at most ten seconds: the wait ends as soon as
-// the threads are gone, so only a thread that never ends costs time.
-int ThreadCount()
-{
-    int threads = 0;
-    if (DIR* tasks = opendir("/proc/self/task"))
-    {
-        while (const dirent* entry = readdir(tasks))
-            threads += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return threads;
-}
-
+// crashed on a thread that was still ending then (one a library joined in its own exit
+// handler, on a loaded machine). This handler runs before that check and gives such threads
+// up to 200 ms to be gone.
 void AwaitLoneThread()
 {
-    for (int wait = 0; wait < 2000 && ThreadCount() > 1; ++wait)
+    for (int wait = 0; wait < 40; ++wait)
+    {
+        int threads = 0;
+        if (DIR* tasks = opendir("/proc/self/task"))
+        {
+            while (const dirent* entry = readdir(tasks))
+                threads += entry->d_name[0] != '.';
+            closedir(tasks);
+        }
+        if (threads <= 1)
+            return;
         usleep(5000);
+    }
 }
 
 struct LeakCheckAtExit
@@ -122,9 +120,13 @@ struct LeakCheckAtExit
 } const g_leakCheckAtExit;
 } // namespace
 
+// The leak check's tracer follows the dynamic TLS blocks it saw handed out through
+// __tls_get_addr; after the GL driver's libraries were loaded it has found a block there with a
+// garbage range and crashed reading it ("Tracer caught signal 11"), the same way every time for
+// a given build and test. Untracked, those blocks are ordinary heap blocks to the check.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1";
+    return "detect_leaks=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __lsan_default_options()
