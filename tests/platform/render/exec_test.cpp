@@ -39,6 +39,9 @@ protected:
         PDXCreateDefaultShaders();
         PDXShader* shader = PDXDefaultShader(0);
         shader->stages[0] = PDXShaderStage{};
+        foundViewScale = PDXExec::viewScale;
+        foundDrawShader = PDXExec::drawShader;
+        foundVertexCount = PDXExec::vertexCount;
         PDXExec::viewScale = false;
         manager = std::make_unique<PDXWTextureManager>();
         g_textureManager = manager.get();
@@ -60,6 +63,10 @@ protected:
         PDXReleaseDefaultShaders();
         PDXSetDevice(nullptr);
         dev->Release();
+        // The executors' state outlives the test: later tests in this process draw with it.
+        PDXExec::viewScale = foundViewScale;
+        PDXExec::drawShader = foundDrawShader;
+        PDXExec::vertexCount = foundVertexCount;
     }
 
     // Runs the list and keeps only the calls made after the per-list reset.
@@ -85,6 +92,9 @@ protected:
         return t;
     }
 
+    bool foundViewScale = false;
+    PDXShader* foundDrawShader = nullptr;
+    u32 foundVertexCount = 0;
     RecordingDevice* dev = nullptr;
     std::unique_ptr<PDXWTextureManager> manager;
     std::unique_ptr<PDXBufferPool> pool;
