@@ -72,6 +72,19 @@ long VoluntarySwitches(pid_t tid)
 class MainLoopTest : public ::testing::Test
 {
 protected:
+    // A 64 x 64 window of its own class, with the messages its creation posted taken away.
+    static HWND MakeWindow(const char* className, WNDPROC proc)
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = className;
+        RegisterClassA(&wc);
+        HWND window =
+            CreateWindowExA(0, className, "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+        fakes::DrainMessages();
+        return window;
+    }
+
     void SetUp() override
     {
         saved = g_engineFactory;
@@ -102,14 +115,8 @@ protected:
 TEST_F(MainLoopTest, MessagesGoFirstAndEachEmptyQueueRunsOnePass)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = CountingProc;
-    wc.lpszClassName = "LoopTestWindow";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "LoopTestWindow", "", 0, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = MakeWindow("LoopTestWindow", CountingProc);
     ASSERT_NE(window, nullptr);
-    fakes::DrainMessages();
     Log().clear();
     g_dispatched = 0;
     PostMessageA(window, WM_USER, 0, 0);
@@ -142,14 +149,8 @@ TEST_F(MainLoopTest, InactiveViewportWaitsForMessagesAndRunsNoPass)
 // that blocks until the next message does not wake at all until the message comes.
 TEST_F(MainLoopTest, InactiveViewportSleepsUntilTheNextMessage)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RestoringProc;
-    wc.lpszClassName = "RestoreTestWindow";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "RestoreTestWindow", "", 0, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = MakeWindow("RestoreTestWindow", RestoringProc);
     ASSERT_NE(window, nullptr);
-    fakes::DrainMessages();
     Log().clear();
     fakes::TheScript().viewportActive = false;
 
