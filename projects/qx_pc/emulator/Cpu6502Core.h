@@ -9,6 +9,11 @@
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
+// A policy with kWindowed set also offers InstructionWindow(pc): the host bytes at PC when the
+// bus's fetch window holds the longest instruction from there, or null. An instruction found
+// there is executed with its opcode and operand bytes read from those bytes, which every
+// instruction fetches before any other access; the policy counts them with OpcodeFromWindow,
+// OperandFromWindow and IdleFetchFromWindow.
 // Only Cpu6502High.cpp and Cpu6502Low.cpp include this file.
 #pragma once
 
@@ -32,9 +37,21 @@ public:
             {
                 do
                 {
+                    if constexpr (Access::kWindowed)
+                    {
+                        if (a.InWindow(mPC))
+                        {
+                            const u8* bytes = a.WindowAt(mPC);
+                            mWindow = bytes + 1;
+                            mIR = a.OpcodeFromWindow(mPC++, bytes[0]);
+                            a.Begin(mIR);
+                            Execute<true>(mIR);
+                            continue;
+                        }
+                    }
                     mIR = a.Fetch(mPC++);
                     a.Begin(mIR);
-                    Execute(mIR);
+                    Execute<false>(mIR);
                 } while (--count != 0 && c.mStatus == 0);
             }
             if (c.mStatus & (Cpu6502::kIrqPending | Cpu6502::kNmiPending))
@@ -64,6 +81,7 @@ public:
     }
 
 private:
+    // W on a member: the instruction runs from the fetch window.
     using M = AddressingMode;
 
     // An indexed address and the base it was formed from.
@@ -84,41 +102,65 @@ private:
     u8 mA, mX, mY, mSP, mIR;
     u16 mPC;
     u8 mN, mV, mB, mD, mI, mNotZ, mC;
+    // While an instruction runs from the fetch window: the host byte at PC.
+    const u8* mWindow = nullptr;
+
+    void LoadFlags()
+    {
+        mN = c.mN, mV = c.mV, mB = c.mB, mD = c.mD, mI = c.mI, mNotZ = c.mNotZ, mC = c.mC;
+    }
+    void SaveFlags()
+    {
+        c.mN = mN, c.mV = mV, c.mB = mB, c.mD = mD, c.mI = mI, c.mNotZ = mNotZ, c.mC = mC;
+    }
 
     void LoadRegisters()
     {
         mA = c.mA, mX = c.mX, mY = c.mY, mSP = c.mSP, mIR = c.mIR, mPC = c.mPC;
-        mN = c.mN, mV = c.mV, mB = c.mB, mD = c.mD, mI = c.mI, mNotZ = c.mNotZ, mC = c.mC;
+        LoadFlags();
     }
 
     void SaveRegisters()
     {
         c.mA = mA, c.mX = mX, c.mY = mY, c.mSP = mSP, c.mIR = mIR, c.mPC = mPC;
-        c.mN = mN, c.mV = mV, c.mB = mB, c.mD = mD, c.mI = mI, c.mNotZ = mNotZ, c.mC = mC;
+        SaveFlags();
     }
 
     // PHP, PLP, BRK and RTI only: through the processor's own packing.
     u8 StatusByte()
     {
-        SaveRegisters();
+        SaveFlags();
         return c.StatusByte();
     }
 
     void SetStatusByte(u8 value)
     {
-        SaveRegisters();
         c.SetStatusByte(value);
-        LoadRegisters();
+        LoadFlags();
     }
 
     // Every operand fetch follows the fetch of the byte before it: the opcode or an operand.
-    u8 Fetch() { return a.FetchOperand(mPC++); }
-
-    u16 FetchWord()
+    template <bool W> u8 Fetch()
     {
-        const u16 word = a.FetchWord(mPC);
-        mPC = static_cast<u16>(mPC + 2);
-        return word;
+        if constexpr (W)
+            return a.OperandFromWindow(mPC++, *mWindow++);
+        else
+            return a.FetchOperand(mPC++);
+    }
+
+    template <bool W> u16 FetchWord()
+    {
+        if constexpr (W)
+        {
+            const u8 low = Fetch<true>();
+            return static_cast<u16>(low | (Fetch<true>() << 8));
+        }
+        else
+        {
+            const u16 word = a.FetchWord(mPC);
+            mPC = static_cast<u16>(mPC + 2);
+            return word;
+        }
     }
 
     void SetNZ(u8 value)
@@ -142,16 +184,16 @@ private:
     }
 
     // Page-zero indexed: the chip reads the unindexed address while it adds.
-    u16 ZeroIndexed(u8 index)
+    template <bool W> u16 ZeroIndexed(u8 index)
     {
-        const u8 operand = Fetch();
+        const u8 operand = Fetch<W>();
         a.IdleRead(operand);
         return static_cast<u8>(operand + index);
     }
 
-    u16 IndirectXAddress()
+    template <bool W> u16 IndirectXAddress()
     {
-        const u8 operand = Fetch();
+        const u8 operand = Fetch<W>();
         a.IdleRead(operand);
         const u8 pointer = static_cast<u8>(operand + mX);
         const u8 low = a.Read(pointer);
@@ -159,13 +201,13 @@ private:
         return static_cast<u16>(low | (high << 8));
     }
 
-    template <M Mode> Indexed IndexedAddress()
+    template <bool W, M Mode> Indexed IndexedAddress()
     {
         u16 base;
         u8 index;
         if constexpr (Mode == M::IndirectY)
         {
-            const u8 operand = Fetch();
+            const u8 operand = Fetch<W>();
             const u8 low = a.Read(operand);
             const u8 high = a.Read(static_cast<u8>(operand + 1));
             base = static_cast<u16>(low | (high << 8));
@@ -173,7 +215,7 @@ private:
         }
         else
         {
-            base = FetchWord();
+            base = FetchWord<W>();
             index = Mode == M::AbsoluteX ? mX : mY;
         }
         return Indexed{base, static_cast<u16>(base + index)};
@@ -185,32 +227,32 @@ private:
     }
 
     // Address of a non-indexed mode, with the chip's extra reads.
-    template <M Mode> u16 PlainAddress()
+    template <bool W, M Mode> u16 PlainAddress()
     {
         if constexpr (Mode == M::Zero)
-            return Fetch();
+            return Fetch<W>();
         else if constexpr (Mode == M::ZeroX)
-            return ZeroIndexed(mX);
+            return ZeroIndexed<W>(mX);
         else if constexpr (Mode == M::ZeroY)
-            return ZeroIndexed(mY);
+            return ZeroIndexed<W>(mY);
         else if constexpr (Mode == M::Absolute)
-            return FetchWord();
+            return FetchWord<W>();
         else
         {
             static_assert(Mode == M::IndirectX);
-            return IndirectXAddress();
+            return IndirectXAddress<W>();
         }
     }
 
     // Operand of a read instruction. The indexed modes read the uncorrected address first when
     // the index carries; the table variant charges that cycle when Penalty is set.
-    template <M Mode, bool Penalty = true> u8 Load()
+    template <bool W, M Mode, bool Penalty = true> u8 Load()
     {
         if constexpr (Mode == M::Immediate)
-            return Fetch();
+            return Fetch<W>();
         else if constexpr (IsIndexed(Mode))
         {
-            const Indexed target = IndexedAddress<Mode>();
+            const Indexed target = IndexedAddress<W, Mode>();
             if (target.Crossed())
             {
                 a.IdleRead(target.Uncorrected());
@@ -220,37 +262,37 @@ private:
             return a.Read(target.address);
         }
         else
-            return a.Read(PlainAddress<Mode>());
+            return a.Read(PlainAddress<W, Mode>());
     }
 
     // Address of a write or read-modify-write; indexed forms always read the uncorrected
     // address first.
-    template <M Mode> u16 StoreAddress()
+    template <bool W, M Mode> u16 StoreAddress()
     {
         if constexpr (IsIndexed(Mode))
         {
-            const Indexed target = IndexedAddress<Mode>();
+            const Indexed target = IndexedAddress<W, Mode>();
             a.IdleRead(target.Uncorrected());
             return target.address;
         }
         else
-            return PlainAddress<Mode>();
+            return PlainAddress<W, Mode>();
     }
 
-    template <M Mode> void Store(u8 value) { a.Write(StoreAddress<Mode>(), value); }
+    template <bool W, M Mode> void Store(u8 value) { a.Write(StoreAddress<W, Mode>(), value); }
 
     // The sh* stores: value & (high byte of the final address + 1).
-    template <M Mode> void StoreMaskedByHigh(u8 value)
+    template <bool W, M Mode> void StoreMaskedByHigh(u8 value)
     {
-        const u16 address = StoreAddress<Mode>();
+        const u16 address = StoreAddress<W, Mode>();
         a.Write(address, static_cast<u8>(value & ((address >> 8) + 1)));
     }
 
     // Read, write back unchanged, write the result; returns the result. Op is called with the
     // core and the value: a lambda that captured this would keep the core in memory.
-    template <M Mode, class Op> u8 Modify(Op op)
+    template <bool W, M Mode, class Op> u8 Modify(Op op)
     {
-        const u16 address = StoreAddress<Mode>();
+        const u16 address = StoreAddress<W, Mode>();
         const u8 value = a.Read(address);
         a.IdleWrite(address, value);
         const u8 result = op(*this, value);
@@ -258,8 +300,14 @@ private:
         return result;
     }
 
-    // The implied forms read the byte after the opcode and drop it.
-    void Idle() { a.IdleFetch(mPC); }
+    // The read of the byte at PC that the implied forms and taken branches drop.
+    template <bool W> void Idle()
+    {
+        if constexpr (W)
+            a.IdleFetchFromWindow(mPC, *mWindow);
+        else
+            a.IdleFetch(mPC);
+    }
 
     u8 Asl(u8 v)
     {
@@ -398,13 +446,13 @@ private:
         mA = r;
     }
 
-    void Branch(bool condition)
+    template <bool W> void Branch(bool condition)
     {
-        const i8 offset = static_cast<i8>(Fetch());
+        const i8 offset = static_cast<i8>(Fetch<W>());
         if (!condition)
             return;
         const u16 target = static_cast<u16>(mPC + offset);
-        a.IdleFetch(mPC);
+        Idle<W>();
         const bool crossed = ((target ^ mPC) & 0xFF00) != 0;
         if (crossed)
             a.IdleRead(static_cast<u16>((mPC & 0xFF00) | (target & 0x00FF)));
@@ -413,9 +461,9 @@ private:
     }
 
     // The operations of each group over their addressing modes.
-    template <M Mode> void Slo()
+    template <bool W, M Mode> void Slo()
     {
-        const u8 v = Modify<Mode>(
+        const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
             {
                 core.mC = r >> 7;
@@ -424,9 +472,9 @@ private:
         Ora(v);
     }
 
-    template <M Mode> void Rla()
+    template <bool W, M Mode> void Rla()
     {
-        const u8 v = Modify<Mode>(
+        const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
             {
                 const u8 w = static_cast<u8>((r << 1) | core.mC);
@@ -436,9 +484,9 @@ private:
         And(v);
     }
 
-    template <M Mode> void Sre()
+    template <bool W, M Mode> void Sre()
     {
-        const u8 v = Modify<Mode>(
+        const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
             {
                 core.mC = r & 1;
@@ -447,9 +495,9 @@ private:
         Eor(v);
     }
 
-    template <M Mode> void Rra()
+    template <bool W, M Mode> void Rra()
     {
-        const u8 v = Modify<Mode>(
+        const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
             {
                 const u8 w = static_cast<u8>((r >> 1) | (core.mC << 7));
@@ -459,42 +507,42 @@ private:
         Adc(v);
     }
 
-    template <M Mode> void Dcp()
+    template <bool W, M Mode> void Dcp()
     {
-        const u8 v = Modify<Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r - 1); });
+        const u8 v = Modify<W, Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r - 1); });
         Compare(mA, v);
     }
 
-    template <M Mode> void Isb()
+    template <bool W, M Mode> void Isb()
     {
-        const u8 v = Modify<Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r + 1); });
+        const u8 v = Modify<W, Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r + 1); });
         Sbc(v);
     }
 
-    template <M Mode, bool Penalty = true> void Lax()
+    template <bool W, M Mode, bool Penalty = true> void Lax()
     {
-        mA = mX = Load<Mode, Penalty>();
+        mA = mX = Load<W, Mode, Penalty>();
         SetNZ(mA);
     }
 
-    void Execute(u8 opcode);
+    template <bool W> void Execute(u8 opcode);
 };
 
 #define QX_CPU_LOAD(code, mode, op)                                                                \
     case code:                                                                                     \
-        op(Load<M::mode>());                                                                       \
+        op(Load<W, M::mode>());                                                                    \
         break;
 #define QX_CPU_MODIFY(code, mode, op)                                                              \
     case code:                                                                                     \
-        Modify<M::mode>([](Cpu6502Core& core, u8 v) { return core.op(v); });                       \
+        Modify<W, M::mode>([](Cpu6502Core& core, u8 v) { return core.op(v); });                    \
         break;
 #define QX_CPU_UNDOC(code, mode, op)                                                               \
     case code:                                                                                     \
-        op<M::mode>();                                                                             \
+        op<W, M::mode>();                                                                          \
         break;
 
 // clang-format off
-template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
+template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 opcode)
 {
     switch (opcode)
     {
@@ -542,57 +590,57 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     QX_CPU_LOAD(0xFD, AbsoluteX, Sbc)
 
     // Loads.
-    case 0xA1: SetNZ(mA = Load<M::IndirectX>()); break;
-    case 0xA5: SetNZ(mA = Load<M::Zero>()); break;
-    case 0xA9: SetNZ(mA = Load<M::Immediate>()); break;
-    case 0xAD: SetNZ(mA = Load<M::Absolute>()); break;
-    case 0xB1: SetNZ(mA = Load<M::IndirectY>()); break;
-    case 0xB5: SetNZ(mA = Load<M::ZeroX>()); break;
-    case 0xB9: SetNZ(mA = Load<M::AbsoluteY>()); break;
-    case 0xBD: SetNZ(mA = Load<M::AbsoluteX>()); break;
-    case 0xA2: SetNZ(mX = Load<M::Immediate>()); break;
-    case 0xA6: SetNZ(mX = Load<M::Zero>()); break;
-    case 0xAE: SetNZ(mX = Load<M::Absolute>()); break;
-    case 0xB6: SetNZ(mX = Load<M::ZeroY>()); break;
-    case 0xBE: SetNZ(mX = Load<M::AbsoluteY>()); break;
-    case 0xA0: SetNZ(mY = Load<M::Immediate>()); break;
-    case 0xA4: SetNZ(mY = Load<M::Zero>()); break;
-    case 0xAC: SetNZ(mY = Load<M::Absolute>()); break;
-    case 0xB4: SetNZ(mY = Load<M::ZeroX>()); break;
-    case 0xBC: SetNZ(mY = Load<M::AbsoluteX>()); break;
+    case 0xA1: SetNZ(mA = Load<W, M::IndirectX>()); break;
+    case 0xA5: SetNZ(mA = Load<W, M::Zero>()); break;
+    case 0xA9: SetNZ(mA = Load<W, M::Immediate>()); break;
+    case 0xAD: SetNZ(mA = Load<W, M::Absolute>()); break;
+    case 0xB1: SetNZ(mA = Load<W, M::IndirectY>()); break;
+    case 0xB5: SetNZ(mA = Load<W, M::ZeroX>()); break;
+    case 0xB9: SetNZ(mA = Load<W, M::AbsoluteY>()); break;
+    case 0xBD: SetNZ(mA = Load<W, M::AbsoluteX>()); break;
+    case 0xA2: SetNZ(mX = Load<W, M::Immediate>()); break;
+    case 0xA6: SetNZ(mX = Load<W, M::Zero>()); break;
+    case 0xAE: SetNZ(mX = Load<W, M::Absolute>()); break;
+    case 0xB6: SetNZ(mX = Load<W, M::ZeroY>()); break;
+    case 0xBE: SetNZ(mX = Load<W, M::AbsoluteY>()); break;
+    case 0xA0: SetNZ(mY = Load<W, M::Immediate>()); break;
+    case 0xA4: SetNZ(mY = Load<W, M::Zero>()); break;
+    case 0xAC: SetNZ(mY = Load<W, M::Absolute>()); break;
+    case 0xB4: SetNZ(mY = Load<W, M::ZeroX>()); break;
+    case 0xBC: SetNZ(mY = Load<W, M::AbsoluteX>()); break;
 
     // Compares and BIT.
-    case 0xC1: Compare(mA, Load<M::IndirectX>()); break;
-    case 0xC5: Compare(mA, Load<M::Zero>()); break;
-    case 0xC9: Compare(mA, Load<M::Immediate>()); break;
-    case 0xCD: Compare(mA, Load<M::Absolute>()); break;
-    case 0xD1: Compare(mA, Load<M::IndirectY>()); break;
-    case 0xD5: Compare(mA, Load<M::ZeroX>()); break;
-    case 0xD9: Compare(mA, Load<M::AbsoluteY>()); break;
-    case 0xDD: Compare(mA, Load<M::AbsoluteX>()); break;
-    case 0xE0: Compare(mX, Load<M::Immediate>()); break;
-    case 0xE4: Compare(mX, Load<M::Zero>()); break;
-    case 0xEC: Compare(mX, Load<M::Absolute>()); break;
-    case 0xC0: Compare(mY, Load<M::Immediate>()); break;
-    case 0xC4: Compare(mY, Load<M::Zero>()); break;
-    case 0xCC: Compare(mY, Load<M::Absolute>()); break;
+    case 0xC1: Compare(mA, Load<W, M::IndirectX>()); break;
+    case 0xC5: Compare(mA, Load<W, M::Zero>()); break;
+    case 0xC9: Compare(mA, Load<W, M::Immediate>()); break;
+    case 0xCD: Compare(mA, Load<W, M::Absolute>()); break;
+    case 0xD1: Compare(mA, Load<W, M::IndirectY>()); break;
+    case 0xD5: Compare(mA, Load<W, M::ZeroX>()); break;
+    case 0xD9: Compare(mA, Load<W, M::AbsoluteY>()); break;
+    case 0xDD: Compare(mA, Load<W, M::AbsoluteX>()); break;
+    case 0xE0: Compare(mX, Load<W, M::Immediate>()); break;
+    case 0xE4: Compare(mX, Load<W, M::Zero>()); break;
+    case 0xEC: Compare(mX, Load<W, M::Absolute>()); break;
+    case 0xC0: Compare(mY, Load<W, M::Immediate>()); break;
+    case 0xC4: Compare(mY, Load<W, M::Zero>()); break;
+    case 0xCC: Compare(mY, Load<W, M::Absolute>()); break;
     QX_CPU_LOAD(0x24, Zero, Bit)
     QX_CPU_LOAD(0x2C, Absolute, Bit)
 
     // Stores.
-    case 0x81: Store<M::IndirectX>(mA); break;
-    case 0x85: Store<M::Zero>(mA); break;
-    case 0x8D: Store<M::Absolute>(mA); break;
-    case 0x91: Store<M::IndirectY>(mA); break;
-    case 0x95: Store<M::ZeroX>(mA); break;
-    case 0x99: Store<M::AbsoluteY>(mA); break;
-    case 0x9D: Store<M::AbsoluteX>(mA); break;
-    case 0x86: Store<M::Zero>(mX); break;
-    case 0x8E: Store<M::Absolute>(mX); break;
-    case 0x96: Store<M::ZeroY>(mX); break;
-    case 0x84: Store<M::Zero>(mY); break;
-    case 0x8C: Store<M::Absolute>(mY); break;
-    case 0x94: Store<M::ZeroX>(mY); break;
+    case 0x81: Store<W, M::IndirectX>(mA); break;
+    case 0x85: Store<W, M::Zero>(mA); break;
+    case 0x8D: Store<W, M::Absolute>(mA); break;
+    case 0x91: Store<W, M::IndirectY>(mA); break;
+    case 0x95: Store<W, M::ZeroX>(mA); break;
+    case 0x99: Store<W, M::AbsoluteY>(mA); break;
+    case 0x9D: Store<W, M::AbsoluteX>(mA); break;
+    case 0x86: Store<W, M::Zero>(mX); break;
+    case 0x8E: Store<W, M::Absolute>(mX); break;
+    case 0x96: Store<W, M::ZeroY>(mX); break;
+    case 0x84: Store<W, M::Zero>(mY); break;
+    case 0x8C: Store<W, M::Absolute>(mY); break;
+    case 0x94: Store<W, M::ZeroX>(mY); break;
 
     // Read-modify-write.
     QX_CPU_MODIFY(0x06, Zero, Asl)
@@ -621,52 +669,52 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     QX_CPU_MODIFY(0xFE, AbsoluteX, Inc)
 
     // Accumulator and implied.
-    case 0x0A: Idle(); mA = Asl(mA); break;
-    case 0x2A: Idle(); mA = Rol(mA); break;
-    case 0x4A: Idle(); mA = Lsr(mA); break;
-    case 0x6A: Idle(); mA = Ror(mA); break;
-    case 0x18: Idle(); mC = 0; break;
-    case 0x38: Idle(); mC = 1; break;
-    case 0x58: Idle(); mI = 0; break;
-    case 0x78: Idle(); mI = 1; break;
-    case 0xB8: Idle(); mV = 0; break;
-    case 0xD8: Idle(); mD = 0; break;
-    case 0xF8: Idle(); mD = 1; break;
-    case 0x88: Idle(); SetNZ(--mY); break;
-    case 0xC8: Idle(); SetNZ(++mY); break;
-    case 0xCA: Idle(); SetNZ(--mX); break;
-    case 0xE8: Idle(); SetNZ(++mX); break;
-    case 0x8A: Idle(); SetNZ(mA = mX); break;
-    case 0x98: Idle(); SetNZ(mA = mY); break;
-    case 0xA8: Idle(); SetNZ(mY = mA); break;
-    case 0xAA: Idle(); SetNZ(mX = mA); break;
-    case 0xBA: Idle(); SetNZ(mX = mSP); break;
-    case 0x9A: Idle(); mSP = mX; break;
+    case 0x0A: Idle<W>(); mA = Asl(mA); break;
+    case 0x2A: Idle<W>(); mA = Rol(mA); break;
+    case 0x4A: Idle<W>(); mA = Lsr(mA); break;
+    case 0x6A: Idle<W>(); mA = Ror(mA); break;
+    case 0x18: Idle<W>(); mC = 0; break;
+    case 0x38: Idle<W>(); mC = 1; break;
+    case 0x58: Idle<W>(); mI = 0; break;
+    case 0x78: Idle<W>(); mI = 1; break;
+    case 0xB8: Idle<W>(); mV = 0; break;
+    case 0xD8: Idle<W>(); mD = 0; break;
+    case 0xF8: Idle<W>(); mD = 1; break;
+    case 0x88: Idle<W>(); SetNZ(--mY); break;
+    case 0xC8: Idle<W>(); SetNZ(++mY); break;
+    case 0xCA: Idle<W>(); SetNZ(--mX); break;
+    case 0xE8: Idle<W>(); SetNZ(++mX); break;
+    case 0x8A: Idle<W>(); SetNZ(mA = mX); break;
+    case 0x98: Idle<W>(); SetNZ(mA = mY); break;
+    case 0xA8: Idle<W>(); SetNZ(mY = mA); break;
+    case 0xAA: Idle<W>(); SetNZ(mX = mA); break;
+    case 0xBA: Idle<W>(); SetNZ(mX = mSP); break;
+    case 0x9A: Idle<W>(); mSP = mX; break;
     case 0xEA:
     case 0x1A:
     case 0x3A:
     case 0x5A:
     case 0x7A:
     case 0xDA:
-    case 0xFA: Idle(); break;
+    case 0xFA: Idle<W>(); break;
 
     // Stack.
     case 0x48:
-        Idle();
+        Idle<W>();
         Push(mA);
         break;
     case 0x08:
-        Idle();
+        Idle<W>();
         Push(StatusByte());
         break;
     case 0x68:
-        Idle();
+        Idle<W>();
         a.Read(StackAddress());
         mA = Pull();
         SetNZ(mA);
         break;
     case 0x28:
-        Idle();
+        Idle<W>();
         a.Read(StackAddress());
         SetStatusByte(Pull());
         break;
@@ -674,7 +722,7 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     // Control flow.
     case 0x00:
     {
-        Fetch();
+        Fetch<W>();
         mB = 1;
         Push(static_cast<u8>(mPC >> 8));
         Push(static_cast<u8>(mPC & 0xFF));
@@ -687,7 +735,7 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     }
     case 0x20:
     {
-        const u8 low = Fetch();
+        const u8 low = Fetch<W>();
         a.Read(StackAddress());
         Push(static_cast<u8>(mPC >> 8));
         Push(static_cast<u8>(mPC & 0xFF));
@@ -697,7 +745,7 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     }
     case 0x60:
     {
-        Idle();
+        Idle<W>();
         a.Read(StackAddress());
         const u8 low = Pull();
         const u8 high = Pull();
@@ -708,7 +756,7 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     }
     case 0x40:
     {
-        Idle();
+        Idle<W>();
         a.Read(StackAddress());
         SetStatusByte(Pull());
         const u8 low = Pull();
@@ -716,10 +764,10 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
         mPC = static_cast<u16>(low | (high << 8));
         break;
     }
-    case 0x4C: mPC = FetchWord(); break;
+    case 0x4C: mPC = FetchWord<W>(); break;
     case 0x6C:
     {
-        const u16 pointer = FetchWord();
+        const u16 pointer = FetchWord<W>();
         const u8 low = a.Read(pointer);
         // The high byte does not carry into the next page.
         const u16 highAddress = (pointer & 0xFF) == 0xFF ? static_cast<u16>(pointer & 0xFF00)
@@ -728,14 +776,14 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
         mPC = static_cast<u16>(low | (high << 8));
         break;
     }
-    case 0x10: Branch(!mN); break;
-    case 0x30: Branch(mN); break;
-    case 0x50: Branch(!mV); break;
-    case 0x70: Branch(mV); break;
-    case 0x90: Branch(!mC); break;
-    case 0xB0: Branch(mC); break;
-    case 0xD0: Branch(mNotZ); break;
-    case 0xF0: Branch(!mNotZ); break;
+    case 0x10: Branch<W>(!mN); break;
+    case 0x30: Branch<W>(mN); break;
+    case 0x50: Branch<W>(!mV); break;
+    case 0x70: Branch<W>(mV); break;
+    case 0x90: Branch<W>(!mC); break;
+    case 0xB0: Branch<W>(mC); break;
+    case 0xD0: Branch<W>(mNotZ); break;
+    case 0xF0: Branch<W>(!mNotZ); break;
 
     // Undocumented read-modify-write combinations.
     QX_CPU_UNDOC(0x03, IndirectX, Slo)
@@ -785,23 +833,23 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     QX_CPU_UNDOC(0xA3, IndirectX, Lax)
     QX_CPU_UNDOC(0xA7, Zero, Lax)
     QX_CPU_UNDOC(0xAF, Absolute, Lax)
-    case 0xB3: Lax<M::IndirectY, false>(); break;
+    case 0xB3: Lax<W, M::IndirectY, false>(); break;
     QX_CPU_UNDOC(0xB7, ZeroY, Lax)
     QX_CPU_UNDOC(0xBF, AbsoluteY, Lax)
-    case 0x83: Store<M::IndirectX>(mA & mX); break;
-    case 0x87: Store<M::Zero>(mA & mX); break;
-    case 0x8F: Store<M::Absolute>(mA & mX); break;
-    case 0x97: Store<M::ZeroY>(mA & mX); break;
-    case 0x93: StoreMaskedByHigh<M::IndirectY>(mA & mX); break;
-    case 0x9F: StoreMaskedByHigh<M::AbsoluteY>(mA & mX); break;
-    case 0x9E: StoreMaskedByHigh<M::AbsoluteY>(mX); break;
-    case 0x9C: StoreMaskedByHigh<M::AbsoluteX>(mY); break;
+    case 0x83: Store<W, M::IndirectX>(mA & mX); break;
+    case 0x87: Store<W, M::Zero>(mA & mX); break;
+    case 0x8F: Store<W, M::Absolute>(mA & mX); break;
+    case 0x97: Store<W, M::ZeroY>(mA & mX); break;
+    case 0x93: StoreMaskedByHigh<W, M::IndirectY>(mA & mX); break;
+    case 0x9F: StoreMaskedByHigh<W, M::AbsoluteY>(mA & mX); break;
+    case 0x9E: StoreMaskedByHigh<W, M::AbsoluteY>(mX); break;
+    case 0x9C: StoreMaskedByHigh<W, M::AbsoluteX>(mY); break;
     case 0x9B:
         mSP = mA & mX;
-        StoreMaskedByHigh<M::AbsoluteY>(mSP);
+        StoreMaskedByHigh<W, M::AbsoluteY>(mSP);
         break;
     case 0xBB:
-        mSP &= Load<M::AbsoluteY>();
+        mSP &= Load<W, M::AbsoluteY>();
         mA = mX = mSP;
         SetNZ(mA);
         break;
@@ -809,21 +857,21 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     // Undocumented immediates.
     case 0x0B:
     case 0x2B:
-        And(Load<M::Immediate>());
+        And(Load<W, M::Immediate>());
         mC = mN;
         break;
     case 0x4B:
-        mA &= Load<M::Immediate>();
+        mA &= Load<W, M::Immediate>();
         mC = mA & 1;
         mA >>= 1;
         SetNZ(mA);
         break;
-    case 0x6B: Arr(Load<M::Immediate>()); break;
-    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<M::Immediate>()); break;
-    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<M::Immediate>()); break;
+    case 0x6B: Arr(Load<W, M::Immediate>()); break;
+    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<W, M::Immediate>()); break;
+    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<W, M::Immediate>()); break;
     case 0xCB:
     {
-        const u8 m = Load<M::Immediate>();
+        const u8 m = Load<W, M::Immediate>();
         const u8 ax = mA & mX;
         mX = static_cast<u8>(ax - m);
         SetNZ(mX);
@@ -836,23 +884,23 @@ template <class Access> void Cpu6502Core<Access>::Execute(u8 opcode)
     case 0x82:
     case 0x89:
     case 0xC2:
-    case 0xE2: Load<M::Immediate>(); break;
+    case 0xE2: Load<W, M::Immediate>(); break;
     case 0x04:
     case 0x44:
-    case 0x64: Load<M::Zero>(); break;
+    case 0x64: Load<W, M::Zero>(); break;
     case 0x14:
     case 0x34:
     case 0x54:
     case 0x74:
     case 0xD4:
-    case 0xF4: Load<M::ZeroX>(); break;
-    case 0x0C: Load<M::Absolute>(); break;
+    case 0xF4: Load<W, M::ZeroX>(); break;
+    case 0x0C: Load<W, M::Absolute>(); break;
     case 0x1C:
     case 0x3C:
     case 0x5C:
     case 0x7C:
     case 0xDC:
-    case 0xFC: Load<M::AbsoluteX>(); break;
+    case 0xFC: Load<W, M::AbsoluteX>(); break;
 
     // Jams: the processor stops until reset.
     default:

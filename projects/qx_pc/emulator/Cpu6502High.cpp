@@ -35,6 +35,25 @@ template <bool Console> struct Cpu6502High::Access
     {
         cpu.PokeAs<Console>(bus, address, value);
     }
+    static constexpr bool kWindowed = Console;
+    [[gnu::always_inline]] bool InWindow(u16 pc) { return bus.FetchWindowHoldsInstruction(pc); }
+    [[gnu::always_inline]] const u8* WindowAt(u16 pc) { return bus.FetchWindowAt(pc); }
+    [[gnu::always_inline]] u8 OpcodeFromWindow(u16 address, u8 value)
+    {
+        cpu.CountAccess<Console>(bus, address);
+        bus.WindowByteFetched(value);
+        return value;
+    }
+    [[gnu::always_inline]] u8 OperandFromWindow(u16 address, u8 value)
+    {
+        cpu.CountNextAccess<Console>(bus, address);
+        bus.WindowByteFetched(value);
+        return value;
+    }
+    [[gnu::always_inline]] void IdleFetchFromWindow(u16 address, u8 value)
+    {
+        OperandFromWindow(address, value);
+    }
     [[gnu::always_inline]] void Begin(u8) {}
     [[gnu::always_inline]] void ExtraCycles(u32) {}
     [[gnu::always_inline]] void Jam(u8) {}

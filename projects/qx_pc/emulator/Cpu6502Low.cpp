@@ -25,6 +25,20 @@ template <bool Console> struct LowAccess
     [[gnu::always_inline]] void IdleRead(u16) {}
     [[gnu::always_inline]] void IdleFetch(u16) {}
     [[gnu::always_inline]] void IdleWrite(u16, u8) {}
+    static constexpr bool kWindowed = Console;
+    [[gnu::always_inline]] bool InWindow(u16 pc) { return bus.FetchWindowHoldsInstruction(pc); }
+    [[gnu::always_inline]] const u8* WindowAt(u16 pc) { return bus.FetchWindowAt(pc); }
+    [[gnu::always_inline]] u8 OpcodeFromWindow(u16, u8 value)
+    {
+        bus.WindowByteFetched(value);
+        return value;
+    }
+    [[gnu::always_inline]] u8 OperandFromWindow(u16, u8 value)
+    {
+        bus.WindowByteFetched(value);
+        return value;
+    }
+    [[gnu::always_inline]] void IdleFetchFromWindow(u16, u8) {}
     [[gnu::always_inline]] void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
     [[gnu::always_inline]] void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }
     [[gnu::always_inline]] void Jam(u8 opcode)

@@ -68,6 +68,7 @@ u8 SystemBus::FetchOutsideWindow(u16 address)
     mFetchFirst = (address & ~mAddressMask & 0xFFFFu) | (first << mPageShift);
     mFetchSize = (last - first + 1) * pageSize;
     mFetchWordEnd = mFetchSize - 1;
+    mFetchInstructionEnd = mFetchSize > 2 ? mFetchSize - 2 : 0;
     mFetchBase = mPages[first].directPeekBase;
     return mFetchBase[address - mFetchFirst];
 }

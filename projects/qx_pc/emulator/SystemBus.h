@@ -32,7 +32,7 @@ public:
     void SetPageAccess(u16 page, const ::PageAccess& access)
     {
         mPages[page] = access;
-        mFetchSize = mFetchWordEnd = 0;
+        mFetchSize = mFetchWordEnd = mFetchInstructionEnd = 0;
     }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
@@ -99,6 +99,19 @@ public:
         return static_cast<u16>(mFetchBase[offset] | (mDataBus << 8));
     }
 
+    // Whether the fetch window holds the address and the two after it (the longest
+    // instruction), and its bytes from there. A processor that fetches them from there puts
+    // each on the data bus with WindowByteFetched.
+    bool FetchWindowHoldsInstruction(u16 address) const
+    {
+        return static_cast<u32>(address) - mFetchFirst < mFetchInstructionEnd;
+    }
+    const u8* FetchWindowAt(u16 address) const
+    {
+        return mFetchBase + (static_cast<u32>(address) - mFetchFirst);
+    }
+    void WindowByteFetched(u8 value) { mDataBus = value; }
+
     u32 Cycles() const { return mCycles; }
     void AddCycles(u32 n) { mCycles += n; }
     u8 DataBusValue() const { return mDataBus; }
@@ -145,10 +158,12 @@ private:
     NullDevice mNullDevice;
     u8 mDataBus = 0;
     // The fetch window: mFetchSize bytes of consecutive pages' direct read windows from the
-    // unmasked address mFetchFirst on (none when 0); words start before mFetchWordEnd.
+    // unmasked address mFetchFirst on (none when 0); words start before mFetchWordEnd and
+    // instructions of three bytes before mFetchInstructionEnd.
     u32 mFetchFirst = 0;
     u32 mFetchSize = 0;
     u32 mFetchWordEnd = 0;
+    u32 mFetchInstructionEnd = 0;
     const u8* mFetchBase = nullptr;
     ::PageAccess mPages[kMaxPages];
 };

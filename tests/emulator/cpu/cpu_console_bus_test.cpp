@@ -1,6 +1,6 @@
 // Each variant runs a core of its own on a bus with the console's geometry: the same random
-// programs give the same registers, memory, cycles and distinct accesses on it as on a 16-bit
-// bus that mirrors the same 8 KB.
+// programs give the same registers, memory, cycles, distinct accesses and data bus on it as on
+// a 16-bit bus that mirrors the same 8 KB, and the same accesses of the device page.
 #include "Cpu6502High.h"
 #include "Cpu6502Low.h"
 #include "SystemBus.h"
@@ -10,14 +10,21 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <vector>
 
 namespace
 {
-// 8 KB of RAM behind every page of the bus, through direct windows.
+// 8 KB of RAM behind every page of the bus, through direct windows but for the first 256 bytes
+// of each mirror, whose accesses the device makes and logs: the address, the value, the bus's
+// cycle and data bus and the distinct accesses so far (of the cycle-exact variant).
 class MirroredRam : public BusDevice
 {
 public:
+    using Access = std::tuple<u16, u8, u32, u8, u32>;
+
     u8 memory[0x2000] = {};
+    std::vector<Access> log;
 
     const char* Name() const override { return "MirroredRam"; }
     void Reset() override {}
@@ -26,12 +33,29 @@ public:
         mBus = bus;
         for (u32 page = 0; page < bus->PageCount(); ++page)
         {
-            u8* base = memory + ((page << bus->PageShift()) & 0x1FFF);
+            const u32 address = (page << bus->PageShift()) & 0x1FFF;
+            u8* base = address < 0x100 ? nullptr : memory + address;
             bus->SetPageAccess(static_cast<u16>(page), PageAccess{base, base, this});
         }
     }
-    u8 Peek(u16 address) override { return memory[address & 0x1FFF]; }
-    void Poke(u16 address, u8 value) override { memory[address & 0x1FFF] = value; }
+    u8 Peek(u16 address) override
+    {
+        Log(address, memory[address & 0x1FFF]);
+        return memory[address & 0x1FFF];
+    }
+    void Poke(u16 address, u8 value) override
+    {
+        Log(address, value);
+        memory[address & 0x1FFF] = value;
+    }
+
+private:
+    void Log(u16 address, u8 value)
+    {
+        const auto* high = dynamic_cast<Cpu6502High*>(mBus->Processor());
+        log.emplace_back(address, value, mBus->Cycles(), mBus->DataBusValue(),
+                         high ? high->DistinctAccesses() : 0);
+    }
 };
 
 struct Machine8K
@@ -85,7 +109,10 @@ TEST_P(ConsoleBus, RunsLikeAnyOtherBus)
         EXPECT_EQ(console.cpu->PC(), flat.cpu->PC());
         EXPECT_EQ(console.cpu->StatusByte(), flat.cpu->StatusByte());
         EXPECT_EQ(console.bus.Cycles(), flat.bus.Cycles());
+        EXPECT_EQ(console.bus.DataBusValue(), flat.bus.DataBusValue());
         EXPECT_EQ(0, std::memcmp(console.ram->memory, flat.ram->memory, sizeof flat.ram->memory));
+        EXPECT_FALSE(console.ram->log.empty());
+        EXPECT_EQ(console.ram->log, flat.ram->log);
         if (GetParam() == EmuVariant::High)
         {
             EXPECT_EQ(static_cast<Cpu6502High*>(console.cpu)->DistinctAccesses(),
