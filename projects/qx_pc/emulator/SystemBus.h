@@ -7,6 +7,8 @@
 #include "PageAccess.h"
 #include "ptypes.h"
 
+#include <cstdint>
+
 class Cpu6502;
 
 class SystemBus
@@ -29,11 +31,7 @@ public:
     void AttachDevice(BusDevice* device);
 
     // Also forgets the fetch window, which may show the page.
-    void SetPageAccess(u16 page, const ::PageAccess& access)
-    {
-        mPages[page] = access;
-        mFetchSize = mFetchWordEnd = mFetchInstructionEnd = 0;
-    }
+    void SetPageAccess(u16 page, const ::PageAccess& access);
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
     u8 Peek(u16 address) { return PeekAs<false>(address); }
@@ -50,20 +48,23 @@ public:
     // Peek and Poke; Console: the bus has the console's geometry.
     template <bool Console> u8 PeekAs(u16 address)
     {
-        const ::PageAccess& entry = Entry<Console>(address);
-        const u8 value = entry.directPeekBase
-                             ? entry.directPeekBase[address & PageMaskAs<Console>()]
-                             : entry.device->Peek(address);
+        const u32 masked = MaskAs<Console>(address);
+        const u32 page = masked >> PageShiftAs<Console>();
+        const uintptr_t at = mPeekAt[page];
+        const u8 value =
+            at ? *reinterpret_cast<const u8*>(at + masked) : mPageDevices[page]->Peek(address);
         mDataBus = value;
         return value;
     }
     template <bool Console> void PokeAs(u16 address, u8 value)
     {
-        const ::PageAccess& entry = Entry<Console>(address);
-        if (entry.directPokeBase)
-            entry.directPokeBase[address & PageMaskAs<Console>()] = value;
+        const u32 masked = MaskAs<Console>(address);
+        const u32 page = masked >> PageShiftAs<Console>();
+        const uintptr_t at = mPokeAt[page];
+        if (at)
+            *reinterpret_cast<u8*>(at + masked) = value;
         else
-            entry.device->Poke(address, value);
+            mPageDevices[page]->Poke(address, value);
         mDataBus = value;
     }
 
@@ -135,16 +136,13 @@ private:
     // pages around it whose windows continue its bytes.
     u8 FetchOutsideWindow(u16 address);
 
-    template <bool Console = false> const ::PageAccess& Entry(u16 address) const
+    template <bool Console> u32 MaskAs(u16 address) const
     {
-        if constexpr (Console)
-            return mPages[(address & ((1u << kConsoleAddressBits) - 1)) >> kConsolePageBits];
-        else
-            return mPages[(address & mAddressMask) >> mPageShift];
+        return address & (Console ? (1u << kConsoleAddressBits) - 1 : mAddressMask);
     }
-    template <bool Console> u32 PageMaskAs() const
+    template <bool Console> u32 PageShiftAs() const
     {
-        return Console ? (1u << kConsolePageBits) - 1 : mPageMask;
+        return Console ? kConsolePageBits : mPageShift;
     }
 
     u32 mAddressMask;
@@ -166,4 +164,9 @@ private:
     u32 mFetchInstructionEnd = 0;
     const u8* mFetchBase = nullptr;
     ::PageAccess mPages[kMaxPages];
+    // The page table as the accesses use it: a direct window's host address less the page's
+    // first masked address, so that the masked address indexes it (0: none), and the device.
+    uintptr_t mPeekAt[kMaxPages] = {};
+    uintptr_t mPokeAt[kMaxPages] = {};
+    BusDevice* mPageDevices[kMaxPages] = {};
 };
