@@ -9,16 +9,18 @@
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
-// A policy with kWindowed set also offers InstructionWindow(pc): the host bytes at PC when the
-// bus's fetch window holds the longest instruction from there, or null. An instruction found
-// there is executed with its opcode and operand bytes read from those bytes, which every
-// instruction fetches before any other access; the policy counts them with OpcodeFromWindow,
+// A policy with kWindowed set also tells whether the bus's fetch window holds the longest
+// instruction from PC on (InWindow) and gives its host bytes (WindowAt). Such an instruction is
+// executed with its opcode and operand bytes read from those bytes, which every instruction
+// fetches before any other access; the policy counts them with OpcodeFromWindow,
 // OperandFromWindow and IdleFetchFromWindow.
 // Only Cpu6502High.cpp and Cpu6502Low.cpp include this file.
 #pragma once
 
 #include "Cpu6502.h"
 #include "SystemBus.h"
+
+#include <cassert>
 
 template <class Access> class Cpu6502Core
 {
@@ -42,7 +44,7 @@ public:
                         if (a.InWindow(mPC))
                         {
                             const u8* bytes = a.WindowAt(mPC);
-                            mWindow = bytes + 1;
+                            mWindow = bytes;
                             mIR = a.OpcodeFromWindow(mPC++, bytes[0]);
                             a.Begin(mIR);
                             Execute<true>(mIR);
@@ -102,7 +104,8 @@ private:
     u8 mA, mX, mY, mSP, mIR;
     u16 mPC;
     u8 mN, mV, mB, mD, mI, mNotZ, mC;
-    // While an instruction runs from the fetch window: the host byte at PC.
+    // While an instruction runs from the fetch window: the host byte of its opcode. Its operand
+    // fetches are all of the first operand, of byte 1 or bytes 1 and 2.
     const u8* mWindow = nullptr;
 
     void LoadFlags()
@@ -143,7 +146,10 @@ private:
     template <bool W> u8 Fetch()
     {
         if constexpr (W)
-            return a.OperandFromWindow(mPC++, *mWindow++);
+        {
+            assert(a.WindowAt(mPC) == mWindow + 1);
+            return a.OperandFromWindow(mPC++, mWindow[1]);
+        }
         else
             return a.FetchOperand(mPC++);
     }
@@ -152,8 +158,11 @@ private:
     {
         if constexpr (W)
         {
-            const u8 low = Fetch<true>();
-            return static_cast<u16>(low | (Fetch<true>() << 8));
+            assert(a.WindowAt(mPC) == mWindow + 1);
+            const u8 low = a.OperandFromWindow(mPC, mWindow[1]);
+            const u8 high = a.OperandFromWindow(static_cast<u16>(mPC + 1), mWindow[2]);
+            mPC = static_cast<u16>(mPC + 2);
+            return static_cast<u16>(low | (high << 8));
         }
         else
         {
@@ -300,11 +309,15 @@ private:
         return result;
     }
 
-    // The read of the byte at PC that the implied forms and taken branches drop.
-    template <bool W> void Idle()
+    // The read of the byte at PC that the implied forms (byte 1) and taken branches (byte 2)
+    // drop.
+    template <bool W, u32 Byte = 1> void Idle()
     {
         if constexpr (W)
-            a.IdleFetchFromWindow(mPC, *mWindow);
+        {
+            assert(a.WindowAt(mPC) == mWindow + Byte);
+            a.IdleFetchFromWindow(mPC, mWindow[Byte]);
+        }
         else
             a.IdleFetch(mPC);
     }
@@ -452,7 +465,7 @@ private:
         if (!condition)
             return;
         const u16 target = static_cast<u16>(mPC + offset);
-        Idle<W>();
+        Idle<W, 2>();
         const bool crossed = ((target ^ mPC) & 0xFF00) != 0;
         if (crossed)
             a.IdleRead(static_cast<u16>((mPC & 0xFF00) | (target & 0x00FF)));
