@@ -13,7 +13,8 @@
 // instruction from PC on (InWindow) and gives its host bytes (WindowAt). Such an instruction is
 // executed with its opcode and operand bytes read from those bytes, which every instruction
 // fetches before any other access; the policy counts them with OpcodeFromWindow,
-// OperandFromWindow and IdleFetchFromWindow.
+// OperandFromWindow, IdleFetchFromWindow and OperandFromWindowUnseen (a fetch whose byte the
+// next one replaces on the data bus).
 // Only Cpu6502High.cpp and Cpu6502Low.cpp include this file.
 #pragma once
 
@@ -159,7 +160,9 @@ private:
         if constexpr (W)
         {
             assert(a.WindowAt(mPC) == mWindow + 1);
-            const u8 low = a.OperandFromWindow(mPC, mWindow[1]);
+            // The high byte replaces the low one on the data bus before anything sees it.
+            a.OperandFromWindowUnseen(mPC);
+            const u8 low = mWindow[1];
             const u8 high = a.OperandFromWindow(static_cast<u16>(mPC + 1), mWindow[2]);
             mPC = static_cast<u16>(mPC + 2);
             return static_cast<u16>(low | (high << 8));

@@ -50,6 +50,10 @@ template <bool Console> struct Cpu6502High::Access
         bus.WindowByteFetched(value);
         return value;
     }
+    [[gnu::always_inline]] void OperandFromWindowUnseen(u16 address)
+    {
+        cpu.CountNextAccess<Console>(bus, address);
+    }
     [[gnu::always_inline]] void IdleFetchFromWindow(u16 address, u8 value)
     {
         OperandFromWindow(address, value);

@@ -38,6 +38,7 @@ template <bool Console> struct LowAccess
         bus.WindowByteFetched(value);
         return value;
     }
+    [[gnu::always_inline]] void OperandFromWindowUnseen(u16) {}
     [[gnu::always_inline]] void IdleFetchFromWindow(u16, u8) {}
     [[gnu::always_inline]] void Begin(u8 opcode) { bus.AddCycles(cycleTable[opcode]); }
     [[gnu::always_inline]] void ExtraCycles(u32 n) { bus.AddCycles(n * scale); }
