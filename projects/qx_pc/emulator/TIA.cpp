@@ -25,6 +25,23 @@ constexpr i64 kVsyncIdle = INT64_MAX;
 constexpr i64 kNothingDeferred = INT64_MIN;
 constexpr i32 kLineClocks = 228;
 constexpr i32 kBlankClocks = 68;
+// The playfield registers' delay by the processor cycle within the line.
+constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+// mColor's index of COLUP0, COLUP1, COLUPF and COLUBK.
+constexpr u32 kColourIndex[4] = {2, 3, 1, 0};
+// What a fast write changes, by register: the playfield cells, one colour (bit 1 << its index
+// in mColor) or the objects' graphics and enabled set.
+constexpr u8 kKindCells = 0x10;
+constexpr u8 kKindObjects = 0x20;
+constexpr std::array<u8, 32> kWriteKind = []
+{
+    std::array<u8, 32> kinds{};
+    for (u32 r = COLUP0; r <= COLUBK; ++r)
+        kinds[r] = static_cast<u8>(1u << kColourIndex[r - COLUP0]);
+    kinds[PF0] = kinds[PF1] = kinds[PF2] = kKindCells;
+    kinds[GRP0] = kinds[GRP1] = kinds[ENAM0] = kinds[ENAM1] = kinds[ENABL] = kKindObjects;
+    return kinds;
+}();
 
 // Copy starts of each NUSIZ copy mode.
 struct CopyStarts
@@ -363,6 +380,8 @@ void TIA::RebaseCycles()
     mLastHmoveClock -= clocks;
     if (mDeferredClock != kNothingDeferred)
         mDeferredClock -= clocks;
+    mLogClock -= clocks;
+    UpdateLogWindow();
     // The idle mark is not a time: rebasing it would let a later VSYNC clear end a frame.
     if (mVsyncFinishClock != kVsyncIdle)
         mVsyncFinishClock -= clocks;
@@ -394,6 +413,7 @@ void TIA::ClearRegisters()
     SetPattern(OBJ_M1, tables.missile[0][0]);
     SetPattern(OBJ_BL, tables.ball[0]);
     mReflected = 0;
+    UpdateShownCells();
     mDumpToGround = 0;
     mDumpReleaseCycle = 0;
     mLastHmoveClock = 0;
@@ -439,9 +459,12 @@ void TIA::Reset()
     mClocksLeftInLine = kLineClocks;
     mVsyncFinishClock = kVsyncIdle;
     mDeferredClock = kNothingDeferred;
+    mLogCount = 0;
+    mLogClock = mLastDrawnClock;
     mScanlines = 0;
     mColorLoss = 0;
     ClearRegisters();
+    UpdateLogWindow();
 }
 
 void TIA::RunFrame()
@@ -463,6 +486,8 @@ void TIA::RunFrame()
     mCopySource = nullptr;
     mLastDrawnClock = mDisplayStartClock;
     mClocksLeftInLine = kLineClocks;
+    mLogClock = mLastDrawnClock;
+    UpdateLogWindow();
 
     if (mPal)
     {
@@ -474,10 +499,13 @@ void TIA::RunFrame()
     Cpu6502* cpu = mBus->Processor();
     if (cpu && !cpu->Run(25000))
         mJammed = 1;
-    // The pixels up to the last write that left its catch-up for later.
+    // The pixels up to the last write that left its catch-up for later, and the fast ones.
+    Defer(mLogClock);
     if (mDeferredClock != kNothingDeferred)
         RenderUpTo(mDeferredClock);
     mDeferredClock = kNothingDeferred;
+    // What is left in the log takes effect after the last drawn pixel.
+    mLogCount = 0;
 
     mScanlines = static_cast<u32>((Clock() - mFrameStartClock) / kLineClocks);
     if (mOverlayFrames > 0)
@@ -541,6 +569,8 @@ const u32* TIA::Palette() const
 
 void TIA::RenderUpTo(i64 target)
 {
+    // The fast writes are drawn as if each had drawn up to its effect.
+    target = std::max(target, mLogClock);
     if (target < mDisplayStartClock ||
         !(mLastDrawnClock < mDisplayStopClock && mLastDrawnClock < target))
         return;
@@ -553,6 +583,7 @@ void TIA::RenderUpTo(i64 target)
     {
         mLastDrawnClock = target;
         mClocksLeftInLine -= static_cast<i32>(ahead);
+        UpdateLogWindow();
         return;
     }
     while (mLastDrawnClock < target)
@@ -578,7 +609,9 @@ void TIA::RenderUpTo(i64 target)
             n -= skip;
         }
         u8* start = mDrawPosition;
-        if (hpos == first && mClocksLeftInLine == kLineClocks)
+        if (mLogCount != 0)
+            DrawLogged(n, hpos - kBlankClocks);
+        else if (hpos == first && mClocksLeftInLine == kLineClocks)
             DrawLine(n, hpos - kBlankClocks);
         else if (n > 0)
             DrawPixels(n, hpos - kBlankClocks);
@@ -592,6 +625,7 @@ void TIA::RenderUpTo(i64 target)
         if (mClocksLeftInLine == kLineClocks)
             EndOfLine();
     }
+    UpdateLogWindow();
 }
 
 void TIA::DrawLine(u32 count, u32 column)
@@ -619,6 +653,7 @@ void TIA::EndOfLine()
     if (mReflected != (mCtrlpf & 1))
     {
         mReflected = mCtrlpf & 1;
+        UpdateShownCells();
         ++mStateVersion;
     }
     // The first copy shows again on the next line.
@@ -672,7 +707,8 @@ u64 NonZeroBytes(u64 w)
 
 // The objects over the playfield in the step from column x, within the valid bytes of v.
 template <bool Players, bool Others, bool PlayersOnly>
-u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v, u16& collisions)
+[[gnu::always_inline]] inline u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v,
+                                              u16& collisions)
 {
     const u32 half = x >= 80 ? 1 : 0;
     const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
@@ -727,20 +763,27 @@ u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v, u16& collisions)
     }
 }
 
-// Columns [column, end) in eight-column steps, from the multiple of 8 at or before the first
-// column, so that a step lies in one half line and covers two playfield cells; the bytes of a
-// step outside the stretch are written back as they were. First the playfield of every step,
-// then the objects in the steps that may show one. Players tells whether a player may show,
-// Others whether a missile or the ball may; PlayersOnly: no missile or ball may, and the
-// players are drawn over the playfield without the score colours. Returns the collision
-// latches.
-template <bool Players, bool Others, bool PlayersOnly = false>
-u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
+// The bounds of the eight-column steps over columns [column, end), from the multiple of 8 at or
+// before the first column, so that a step lies in one half line and covers two playfield
+// cells, and the bytes of the end steps inside the stretch.
+struct StepRange
 {
-    const u32 firstStep = column & ~(kStepColumns - 1);
-    const u32 lastStep = (end - 1) & ~(kStepColumns - 1);
-    const u64 headValid = ~0ull << (8 * (column - firstStep));
-    const u64 tailValid = ~0ull >> (8 * (lastStep + kStepColumns - end));
+    u32 firstStep, lastStep;
+    u64 headValid, tailValid;
+
+    StepRange(u32 column, u32 end)
+        : firstStep(column & ~(kStepColumns - 1)), lastStep((end - 1) & ~(kStepColumns - 1)),
+          headValid(~0ull << (8 * (column - firstStep))),
+          tailValid(~0ull >> (8 * (lastStep + kStepColumns - end)))
+    {
+    }
+};
+
+// The background and playfield of columns [column, end) in eight-column steps; the bytes of a
+// step outside the stretch are written back as they were.
+[[gnu::always_inline]] inline void FillPlayfield(const Stretch& s, u32 column, u32 end)
+{
+    const StepRange r(column, end);
     // Locals: the stores through the line (a byte pointer) force no reloads of them.
     u8* const line = s.line;
     const u64 background = s.background;
@@ -750,49 +793,129 @@ u16 DrawSteps(const Stretch& s, u32 column, u32 end, u16 collisions)
     // Every step is written whole; the bytes of the end steps outside the stretch are put
     // back afterwards.
     u64 head, tail;
-    std::memcpy(&head, line + firstStep, sizeof(head));
-    std::memcpy(&tail, line + lastStep, sizeof(tail));
-    u64 cells = s.cells >> (firstStep >> 2); // the two cells of the step in bits 0 and 1
-    for (u32 x = firstStep; x <= lastStep; x += kStepColumns, cells >>= 2)
+    std::memcpy(&head, line + r.firstStep, sizeof(head));
+    std::memcpy(&tail, line + r.lastStep, sizeof(tail));
+    u64 cells = s.cells >> (r.firstStep >> 2); // the two cells of the step in bits 0 and 1
+    for (u32 x = r.firstStep; x <= r.lastStep; x += kStepColumns, cells >>= 2)
     {
         const u64 v = background ^ ((x >= 80 ? flip1 : flip0) & kCellPairs[cells & 3]);
         std::memcpy(line + x, &v, sizeof(v));
     }
     u64 v;
-    if (firstStep == lastStep)
+    if (r.firstStep == r.lastStep)
     {
-        std::memcpy(&v, line + firstStep, sizeof(v));
-        v = (head & ~(headValid & tailValid)) | (v & headValid & tailValid);
-        std::memcpy(line + firstStep, &v, sizeof(v));
+        const u64 valid = r.headValid & r.tailValid;
+        std::memcpy(&v, line + r.firstStep, sizeof(v));
+        v = (head & ~valid) | (v & valid);
+        std::memcpy(line + r.firstStep, &v, sizeof(v));
     }
     else
     {
-        std::memcpy(&v, line + firstStep, sizeof(v));
-        v = (head & ~headValid) | (v & headValid);
-        std::memcpy(line + firstStep, &v, sizeof(v));
-        std::memcpy(&v, line + lastStep, sizeof(v));
-        v = (tail & ~tailValid) | (v & tailValid);
-        std::memcpy(line + lastStep, &v, sizeof(v));
+        std::memcpy(&v, line + r.firstStep, sizeof(v));
+        v = (head & ~r.headValid) | (v & r.headValid);
+        std::memcpy(line + r.firstStep, &v, sizeof(v));
+        std::memcpy(&v, line + r.lastStep, sizeof(v));
+        v = (tail & ~r.tailValid) | (v & r.tailValid);
+        std::memcpy(line + r.lastStep, &v, sizeof(v));
     }
-    if constexpr (Players || Others)
+}
+
+// The objects over the drawn playfield of columns [column, end), in the steps that may show
+// one. Players tells whether a player may show, Others whether a missile or the ball may;
+// PlayersOnly: no missile or ball may, and the players are drawn over the playfield without
+// the score colours. Returns the collision latches.
+template <bool Players, bool Others, bool PlayersOnly = false, bool WithPlayfield = false>
+[[gnu::always_inline]] inline u16 DrawObjectSteps(const Stretch& s, u32 column, u32 end,
+                                                  u16 collisions)
+{
+    if constexpr (WithPlayfield)
+        FillPlayfield(s, column, end);
+    const StepRange r(column, end);
+    u8* const line = s.line;
+    const u32 first = r.firstStep / kStepColumns;
+    const u32 last = r.lastStep / kStepColumns;
+    u32 steps = s.objectSteps & ((2u << last) - 1) & ~((1u << first) - 1);
+    for (; steps != 0; steps &= steps - 1)
     {
-        const u32 first = firstStep / kStepColumns;
-        const u32 last = lastStep / kStepColumns;
-        u32 steps = s.objectSteps & ((2u << last) - 1) & ~((1u << first) - 1);
-        for (; steps != 0; steps &= steps - 1)
-        {
-            const u32 x = static_cast<u32>(std::countr_zero(steps)) * kStepColumns;
-            u64 stepValid = ~0ull;
-            if (x == firstStep)
-                stepValid &= headValid;
-            if (x == lastStep)
-                stepValid &= tailValid;
-            std::memcpy(&v, line + x, sizeof(v));
-            v = ComposeStep<Players, Others, PlayersOnly>(s, x, stepValid, v, collisions);
-            std::memcpy(line + x, &v, sizeof(v));
-        }
+        const u32 x = static_cast<u32>(std::countr_zero(steps)) * kStepColumns;
+        u64 stepValid = ~0ull;
+        if (x == r.firstStep)
+            stepValid &= r.headValid;
+        if (x == r.lastStep)
+            stepValid &= r.tailValid;
+        u64 v;
+        std::memcpy(&v, line + x, sizeof(v));
+        v = ComposeStep<Players, Others, PlayersOnly>(s, x, stepValid, v, collisions);
+        std::memcpy(line + x, &v, sizeof(v));
     }
     return collisions;
+}
+
+// The state the objects of a stretch are drawn with.
+struct ObjectState
+{
+    const u8* const* rows; // by object, from column 0
+    const u32* steps;      // by object
+    u8 enabled;
+    u8 shown[2];
+};
+
+// The objects of one state over [column, end) of a stretch (and its playfield first when
+// WithPlayfield, else it is drawn); s holds the line, its cells, colours and priorities.
+// Returns the collision latches.
+template <bool WithPlayfield>
+u16 DrawObjects(Stretch& s, const ObjectState& o, u8 mode, u32 column, u32 end, u16 collisions)
+{
+    constexpr u32 kRowP0 = 0, kRowP1 = 1, kRowM0 = 2, kRowM1 = 3, kRowBL = 4;
+    auto enabled = [&](u8 bit) { return (o.enabled & bit) ? ~0ull : 0; };
+    // Only the objects that the chosen steps look at. A player is enabled exactly when its
+    // shown graphics byte is not 0, so only the missiles and the ball need their enabled bits
+    // as masks.
+    s.collisions = kTables.collision;
+    s.objectSteps = ((o.enabled & TIA::kP0) ? o.steps[kRowP0] : 0) |
+                    ((o.enabled & TIA::kP1) ? o.steps[kRowP1] : 0) |
+                    ((o.enabled & TIA::kM0) ? o.steps[kRowM0] : 0) |
+                    ((o.enabled & TIA::kM1) ? o.steps[kRowM1] : 0) |
+                    ((o.enabled & TIA::kBL) ? o.steps[kRowBL] : 0);
+    s.p0 = o.rows[kRowP0];
+    s.p1 = o.rows[kRowP1];
+    s.g0 = o.shown[0] * kEveryByte;
+    s.g1 = o.shown[1] * kEveryByte;
+    if ((o.enabled & (TIA::kM0 | TIA::kM1 | TIA::kBL)) == 0)
+    {
+        if (mode == 0)
+        {
+            s.player0Colour = s.colours[2] * kEveryByte;
+            s.player1Colour = s.colours[3] * kEveryByte;
+            return DrawObjectSteps<true, false, true, WithPlayfield>(s, column, end, collisions);
+        }
+        return DrawObjectSteps<true, false, false, WithPlayfield>(s, column, end, collisions);
+    }
+    s.m0 = o.rows[kRowM0];
+    s.m1 = o.rows[kRowM1];
+    s.bl = o.rows[kRowBL];
+    s.m0Mask = enabled(TIA::kM0) & (kEveryByte * TIA::kM0);
+    s.m1Mask = enabled(TIA::kM1) & (kEveryByte * TIA::kM1);
+    s.blMask = enabled(TIA::kBL) & (kEveryByte * TIA::kBL);
+    return DrawObjectSteps<true, true, false, WithPlayfield>(s, column, end, collisions);
+}
+
+// Background and playfield colours of a stretch.
+void SetPlayfieldColours(Stretch& s)
+{
+    s.background = s.colours[0] * kEveryByte;
+    s.playfield[0] = s.colours[s.priority[0][TIA::kPF]] * kEveryByte;
+    s.playfield[1] = s.colours[s.priority[1][TIA::kPF]] * kEveryByte;
+}
+
+// Draws the background and playfield of columns [column, end) (one colour when they look the
+// same).
+void DrawPlayfield(const Stretch& s, u32 column, u32 end)
+{
+    if (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background))
+        std::memset(s.line + column, s.colours[0], end - column);
+    else
+        FillPlayfield(s, column, end);
 }
 } // namespace
 
@@ -806,60 +929,126 @@ inline void TIA::DrawPixels(u32 count, u32 column)
         return;
     }
     const u8 mode = mModeBits;
-    const u8* const colours = mColor;
-    auto enabled = [&](u8 bit) { return (mEnabled & bit) ? ~0ull : 0; };
     Stretch s;
     s.line = out - column;
-    s.cells = mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
+    s.cells = mShownCells;
     s.priority[0] = mPriority[0] + mode;
     s.priority[1] = mPriority[1] + mode;
-    s.background = colours[0] * kEveryByte;
-    s.playfield[0] = colours[s.priority[0][kPF]] * kEveryByte;
-    s.playfield[1] = colours[s.priority[1][kPF]] * kEveryByte;
-    s.colours = colours;
-
+    s.colours = mColor;
+    SetPlayfieldColours(s);
     const u32 end = column + count;
     if ((mEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
     {
-        if (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background))
-            std::memset(out, colours[0], count); // one colour, and no collision
-        else
-            DrawSteps<false, false>(s, column, end, 0); // no object pixel, so no collision
+        DrawPlayfield(s, column, end); // no object pixel, so no collision
         return;
     }
-    // Only the objects that the chosen steps look at. A player is enabled exactly when its
-    // shown graphics byte is not 0, so only the missiles and the ball need their enabled bits
-    // as masks.
-    s.collisions = SharedTables().collision;
-    s.objectSteps =
-        ((mEnabled & kP0) ? mSteps[OBJ_P0] : 0) | ((mEnabled & kP1) ? mSteps[OBJ_P1] : 0) |
-        ((mEnabled & kM0) ? mSteps[OBJ_M0] : 0) | ((mEnabled & kM1) ? mSteps[OBJ_M1] : 0) |
-        ((mEnabled & kBL) ? mSteps[OBJ_BL] : 0);
-    s.p0 = mRow[OBJ_P0];
-    s.p1 = mRow[OBJ_P1];
-    s.g0 = mShownGrp[0] * kEveryByte;
-    s.g1 = mShownGrp[1] * kEveryByte;
-    if ((mEnabled & (kM0 | kM1 | kBL)) == 0)
+    const ObjectState o{mRow, mSteps, mEnabled, {mShownGrp[0], mShownGrp[1]}};
+    mCollisions = DrawObjects<true>(s, o, mode, column, end, mCollisions);
+}
+
+void TIA::SaveLogState(LogEntry& e) const
+{
+    e.cells = mShownCells;
+    std::memcpy(e.colours, mColor, sizeof(e.colours));
+    e.shown[0] = mShownGrp[0];
+    e.shown[1] = mShownGrp[1];
+    e.enabled = mEnabled;
+}
+
+void TIA::UpdateLogWindow()
+{
+    mLineStartClock = mLastDrawnClock + mClocksLeftInLine - kLineClocks;
+    mLogClock = std::max(mLogClock, mLastDrawnClock);
+    if (mLastDrawnClock >= mDisplayStopClock || (mVblank & 0x02))
     {
-        if (mode == 0)
-        {
-            s.player0Colour = colours[2] * kEveryByte;
-            s.player1Colour = colours[3] * kEveryByte;
-            mCollisions = DrawSteps<true, false, true>(s, column, end, mCollisions);
-        }
-        else
-        {
-            mCollisions = DrawSteps<true, false>(s, column, end, mCollisions);
-        }
-        return;
+        // No pixel and no latch depends on the state before the next write that draws.
+        mLogFirstClock = mLogLimitClock = INT64_MAX;
     }
-    s.m0 = mRow[OBJ_M0];
-    s.m1 = mRow[OBJ_M1];
-    s.bl = mRow[OBJ_BL];
-    s.m0Mask = enabled(kM0) & (kEveryByte * kM0);
-    s.m1Mask = enabled(kM1) & (kEveryByte * kM1);
-    s.blMask = enabled(kBL) & (kEveryByte * kBL);
-    mCollisions = DrawSteps<true, true>(s, column, end, mCollisions);
+    else if (mHmoveBlankPending)
+    {
+        mLogFirstClock = mLogLimitClock = mLineStartClock;
+    }
+    else
+    {
+        mLogFirstClock = mLineStartClock + kBlankClocks + mXStart;
+        mLogLimitClock = mLineStartClock + kLineClocks;
+    }
+}
+
+void TIA::DrawLogged(u32 count, u32 column)
+{
+    u8* out = mDrawPosition;
+    mDrawPosition += count;
+    const u32 n = mLogCount;
+    mLogCount = 0;
+    const LogEntry* log = mLog;
+    const u32 end = column + count;
+    if (count == 0)
+        return;
+    const u8 mode = mModeBits;
+    Stretch s;
+    s.line = out - column;
+    // Each cell takes the playfield in force at its first column: playfield changes fall on
+    // cell bounds.
+    u64 cells = log[0].cells;
+    u8 enabledAny = log[0].enabled;
+    for (u32 i = 1; i <= n; ++i)
+    {
+        enabledAny |= log[i].enabled;
+        if (log[i].kind & kKindCells)
+        {
+            const u64 from = ~0ull << (log[i].column >> 2);
+            cells = (cells & ~from) | (log[i].cells & from);
+        }
+    }
+    s.cells = cells;
+    s.priority[0] = mPriority[0] + mode;
+    s.priority[1] = mPriority[1] + mode;
+    // Background and playfield in runs of the colours they show.
+    const u8 playfieldKinds =
+        static_cast<u8>(1u | (1u << s.priority[0][kPF]) | (1u << s.priority[1][kPF]));
+    u32 a = column;
+    u32 run = 0;
+    for (u32 i = 1; i <= n + 1; ++i)
+    {
+        if (i <= n && (log[i].kind & playfieldKinds) == 0)
+            continue;
+        const u32 b = i <= n ? log[i].column : end;
+        if (b > a)
+        {
+            s.colours = log[run].colours;
+            SetPlayfieldColours(s);
+            DrawPlayfield(s, a, b);
+        }
+        a = b;
+        run = i;
+    }
+    if ((enabledAny & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
+        return; // no object pixel, so no collision
+    // The objects in runs of the state they are drawn with: their graphics, enabled set and
+    // colours (the playfield colour only where the ball or the playfield may show over them).
+    const u8 objectKinds =
+        static_cast<u8>(kKindObjects | (1u << 2) | (1u << 3) |
+                        (((enabledAny & kBL) != 0 || (mode & kPriority) != 0) ? 1u << 1 : 0));
+    u16 collisions = mCollisions;
+    a = column;
+    run = 0;
+    for (u32 i = 1; i <= n + 1; ++i)
+    {
+        if (i <= n && (log[i].kind & objectKinds) == 0)
+            continue;
+        const LogEntry& r = log[run];
+        const u32 b = i <= n ? log[i].column : end;
+        if (b > a && (r.enabled & (kP0 | kP1 | kM0 | kM1 | kBL)) != 0)
+        {
+            s.colours = r.colours;
+            const ObjectState o{mRow, mSteps, r.enabled, {r.shown[0], r.shown[1]}};
+            collisions = DrawObjects<false>(s, o, mode, a, b, collisions);
+        }
+        a = b;
+        run = i;
+    }
+    mCollisions = collisions;
 }
 
 void TIA::StallToLineEnd()
@@ -943,6 +1132,12 @@ void TIA::UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored)
     SetEnabled(kPF, mPlayfield != 0);
     mLeftCells = (mLeftCells & ~mask) | left;
     mMirroredCells = (mMirroredCells & ~mirroredMask) | mirrored;
+    UpdateShownCells();
+}
+
+void TIA::UpdateShownCells()
+{
+    mShownCells = mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
 }
 
 u8 TIA::StoredColor(u8 value) const
@@ -980,9 +1175,125 @@ void TIA::Poke(u16 address, u8 value)
     PokeRegister(r, value);
 }
 
-void TIA::PokeRegister(u32 r, u8 value)
+[[gnu::always_inline]] inline bool TIA::WriteChanges(u32 r, u8 value) const
+{
+    switch (r)
+    {
+    case COLUP0:
+    case COLUP1:
+    case COLUPF:
+    case COLUBK:
+        return StoredColor(value) != mColor[kColourIndex[r - COLUP0]];
+    case PF0:
+        return (mPlayfield & 0x0000Fu) != static_cast<u32>(value >> 4);
+    case PF1:
+        return (mPlayfield & 0x00FF0u) != static_cast<u32>(value) << 4;
+    case PF2:
+        return (mPlayfield & 0xFF000u) != static_cast<u32>(value) << 12;
+    case GRP0:
+        return value != mGrp[0] || mDelayedGrp[1] != mGrp[1];
+    case GRP1:
+        return value != mGrp[1] || mDelayedGrp[0] != mGrp[0] || mDelayedEnabl != mEnabl;
+    case ENAM0:
+    case ENAM1:
+        return ((value >> 1) & 1) != mEnam[r - ENAM0];
+    default: // ENABL
+        return ((value >> 1) & 1) != mEnabl;
+    }
+}
+
+[[gnu::always_inline]] inline void TIA::ApplyWrite(u32 r, u8 value)
 {
     const u8* reversed = SharedTables().reversed;
+    switch (r)
+    {
+    case COLUP0:
+    case COLUP1:
+    case COLUPF:
+    case COLUBK:
+        mColor[kColourIndex[r - COLUP0]] = StoredColor(value);
+        break;
+    case PF0:
+        mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
+        UpdatePlayfield(0x0000F, value >> 4, 0xF0000, reversed[value >> 4] << 12);
+        break;
+    case PF1:
+        mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
+        UpdatePlayfield(0x00FF0, reversed[value] << 4, 0x0FF00, static_cast<u32>(value) << 8);
+        break;
+    case PF2:
+        mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
+        UpdatePlayfield(0xFF000, static_cast<u32>(value) << 12, 0x000FF, reversed[value]);
+        break;
+    case GRP0:
+        mGrp[0] = value;
+        mDelayedGrp[1] = mGrp[1];
+        UpdateShownGraphics(0);
+        UpdateShownGraphics(1);
+        break;
+    case GRP1:
+        mGrp[1] = value;
+        mDelayedGrp[0] = mGrp[0];
+        mDelayedEnabl = mEnabl;
+        UpdateShownGraphics(0);
+        UpdateShownGraphics(1);
+        UpdateBallEnabled();
+        break;
+    case ENAM0:
+    case ENAM1:
+        mEnam[r - ENAM0] = (value >> 1) & 1;
+        UpdateMissileEnabled(r - ENAM0);
+        break;
+    default: // ENABL
+        mEnabl = (value >> 1) & 1;
+        UpdateBallEnabled();
+        break;
+    }
+}
+
+[[gnu::always_inline]] inline bool TIA::PokeFast(u32 r, u8 value, i64 clock)
+{
+    const bool playfield = r >= PF0 && r <= PF2;
+    i64 target = clock + (r == GRP0 || r == GRP1 ? 1 : 0);
+    if (playfield)
+    {
+        // The delay by the processor cycle within the line of the window.
+        const u64 h = static_cast<u64>(clock - mLineStartClock);
+        if (h >= kLineClocks)
+            return false;
+        target = clock + kPlayfieldDelay[(h / 3) & 3];
+    }
+    // As if every earlier write that changed the state had drawn up to its effect.
+    const i64 effect = std::max(target, mLogClock);
+    if (effect >= mLogLimitClock)
+        return false;
+    // From the window's first column on, pixels before the effect show the old state.
+    const bool logged = effect >= mLogFirstClock;
+    if (logged &&
+        (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0)))
+        return false;
+    if (!WriteChanges(r, value))
+    {
+        Defer(target);
+        return true;
+    }
+    if (logged && mLogCount == 0)
+        SaveLogState(mLog[0]);
+    ApplyWrite(r, value);
+    ++mStateVersion;
+    mLogClock = effect;
+    if (logged)
+    {
+        LogEntry& e = mLog[++mLogCount];
+        SaveLogState(e);
+        e.column = static_cast<u8>(effect - mLineStartClock - kBlankClocks);
+        e.kind = kWriteKind[r];
+    }
+    return true;
+}
+
+void TIA::PokeRegister(u32 r, u8 value)
+{
     const i64 clock = Clock();
     // The colour clock within the line, for the registers whose effect depends on it.
     const auto lineClock = [this, clock] { return LineClock(clock); };
@@ -993,22 +1304,25 @@ void TIA::PokeRegister(u32 r, u8 value)
         RenderUpTo(clock + delay);
         ++mStateVersion;
     };
+    // The playfield registers' delay depends on the processor cycle within the line.
+    const auto playfieldDelay = [&] { return kPlayfieldDelay[(lineClock() / 3) & 3]; };
     // The same for a write that may leave the state as it was: its pixels then come out the
-    // same whenever they are drawn, and are left for later. Returns whether the state changes.
-    const auto catchUpIf = [this, clock](bool changes, u32 delay)
+    // same whenever they are drawn, and are left for later.
+    const auto catchUpIf =
+        [ this, clock, value, &playfieldDelay ](u32 reg) __attribute__((always_inline))
     {
-        if (!changes)
+        if (PokeFast(reg, value, clock))
+            return;
+        const u32 delay = reg >= PF0 && reg <= PF2 ? playfieldDelay() : reg == GRP0 || reg == GRP1;
+        if (!WriteChanges(reg, value))
         {
             Defer(clock + delay);
-            return false;
+            return;
         }
         RenderUpTo(clock + delay);
         ++mStateVersion;
-        return true;
+        ApplyWrite(reg, value);
     };
-    // The playfield registers' delay depends on the processor cycle within the line.
-    static constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
-    const auto playfieldDelay = [&] { return kPlayfieldDelay[(lineClock() / 3) & 3]; };
     // The registers that no pixel and no line end depend on (the sound registers, WSYNC and the
     // motion registers but HMM0, which may start the missile stepping of the line ends) leave
     // the catch-up to the next write that needs it, which draws the same pixels, or to the end
@@ -1042,6 +1356,7 @@ void TIA::PokeRegister(u32 r, u8 value)
             mDumpReleaseCycle = mBus->Cycles();
         }
         mVblank = value;
+        UpdateLogWindow();
         break;
     case NUSIZ0:
     case NUSIZ1:
@@ -1054,21 +1369,33 @@ void TIA::PokeRegister(u32 r, u8 value)
         UpdateMissilePattern(n);
         break;
     }
+    // One copy each, for the register known at compile time.
     case COLUP0:
-        if (catchUpIf(StoredColor(value) != mColor[2], 0))
-            mColor[2] = StoredColor(value);
+        catchUpIf(COLUP0);
         break;
     case COLUP1:
-        if (catchUpIf(StoredColor(value) != mColor[3], 0))
-            mColor[3] = StoredColor(value);
+        catchUpIf(COLUP1);
         break;
     case COLUPF:
-        if (catchUpIf(StoredColor(value) != mColor[1], 0))
-            mColor[1] = StoredColor(value);
+        catchUpIf(COLUPF);
         break;
     case COLUBK:
-        if (catchUpIf(StoredColor(value) != mColor[0], 0))
-            mColor[0] = StoredColor(value);
+        catchUpIf(COLUBK);
+        break;
+    case GRP0:
+        catchUpIf(GRP0);
+        break;
+    case GRP1:
+        catchUpIf(GRP1);
+        break;
+    case ENAM0:
+        catchUpIf(ENAM0);
+        break;
+    case ENAM1:
+        catchUpIf(ENAM1);
+        break;
+    case ENABL:
+        catchUpIf(ENABL);
         break;
     case CTRLPF:
         catchUp(0);
@@ -1076,6 +1403,7 @@ void TIA::PokeRegister(u32 r, u8 value)
         mCtrlpf = value;
         if (lineClock() < 147)
             mReflected = value & 1;
+        UpdateShownCells();
         UpdateBallPattern();
         break;
     case REFP0:
@@ -1092,22 +1420,13 @@ void TIA::PokeRegister(u32 r, u8 value)
         break;
     }
     case PF0:
-        if (!catchUpIf((mPlayfield & 0x0000Fu) != static_cast<u32>(value >> 4), playfieldDelay()))
-            break;
-        mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
-        UpdatePlayfield(0x0000F, value >> 4, 0xF0000, reversed[value >> 4] << 12);
+        catchUpIf(PF0);
         break;
     case PF1:
-        if (!catchUpIf((mPlayfield & 0x00FF0u) != static_cast<u32>(value) << 4, playfieldDelay()))
-            break;
-        mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
-        UpdatePlayfield(0x00FF0, reversed[value] << 4, 0x0FF00, static_cast<u32>(value) << 8);
+        catchUpIf(PF1);
         break;
     case PF2:
-        if (!catchUpIf((mPlayfield & 0xFF000u) != static_cast<u32>(value) << 12, playfieldDelay()))
-            break;
-        mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
-        UpdatePlayfield(0xFF000, static_cast<u32>(value) << 12, 0x000FF, reversed[value]);
+        catchUpIf(PF2);
         break;
     case RESP0:
     case RESP1:
@@ -1164,37 +1483,6 @@ void TIA::PokeRegister(u32 r, u8 value)
         }
         break;
     }
-    case GRP0:
-        if (!catchUpIf(value != mGrp[0] || mDelayedGrp[1] != mGrp[1], 1))
-            break;
-        mGrp[0] = value;
-        mDelayedGrp[1] = mGrp[1];
-        UpdateShownGraphics(0);
-        UpdateShownGraphics(1);
-        break;
-    case GRP1:
-        if (!catchUpIf(value != mGrp[1] || mDelayedGrp[0] != mGrp[0] || mDelayedEnabl != mEnabl, 1))
-            break;
-        mGrp[1] = value;
-        mDelayedGrp[0] = mGrp[0];
-        mDelayedEnabl = mEnabl;
-        UpdateShownGraphics(0);
-        UpdateShownGraphics(1);
-        UpdateBallEnabled();
-        break;
-    case ENAM0:
-    case ENAM1:
-        if (!catchUpIf(((value >> 1) & 1) != mEnam[r - ENAM0], 0))
-            break;
-        mEnam[r - ENAM0] = (value >> 1) & 1;
-        UpdateMissileEnabled(r - ENAM0);
-        break;
-    case ENABL:
-        if (!catchUpIf(((value >> 1) & 1) != mEnabl, 0))
-            break;
-        mEnabl = (value >> 1) & 1;
-        UpdateBallEnabled();
-        break;
     case HMP0:
     case HMP1:
     case HMM0:
@@ -1260,6 +1548,7 @@ void TIA::PokeRegister(u32 r, u8 value)
             mPosition[object] = p;
         }
         mLastHmoveClock = clock;
+        UpdateLogWindow();
         mM0Stepping = 0;
         mFirstCopySuppressed[0] = mFirstCopySuppressed[1] = 0;
         UpdatePlayerPattern(0);

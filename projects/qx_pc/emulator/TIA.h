@@ -79,6 +79,31 @@ private:
     [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
     // Draws the visible part of a line, from the line before when the state is the same.
     void DrawLine(u32 count, u32 column);
+
+    // The drawing state a write may change without drawing first: it goes to the line's log,
+    // which is drawn at once when the line is drawn.
+    struct LogEntry
+    {
+        u64 cells; // the playfield cells of the line as shown after the write
+        u8 colours[4];
+        u8 shown[2];
+        u8 enabled;
+        u8 column; // where the write takes effect
+        u8 kind;   // what the write changes
+    };
+    static constexpr u32 kLogCapacity = 32;
+    void SaveLogState(LogEntry& entry) const;
+    // The clocks of the line the drawing is in that decide how a fast write is handled.
+    void UpdateLogWindow();
+    // A write of the colours, the playfield, the graphics or the enable bits that needs no
+    // drawing first: before the window's first column (or where nothing is drawn) it changes
+    // the state only, in the rest of the line it goes to the log. False: drawing is needed.
+    bool PokeFast(u32 r, u8 value, i64 clock);
+    // Whether such a write changes the state, and the change.
+    bool WriteChanges(u32 r, u8 value) const;
+    void ApplyWrite(u32 r, u8 value);
+    // Draws the line's part with the state of the log's first entry, changing at its entries.
+    void DrawLogged(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
     void ClearRegisters();
@@ -92,6 +117,7 @@ private:
     void UpdateBallEnabled();
     // Replaces the bits of one playfield register in both cell maps.
     void UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored);
+    void UpdateShownCells();
     void SetEnabled(u8 bit, bool on);
     u8 StoredColor(u8 value) const;
     u8 ReadCollisions(u32 reg) const;
@@ -114,6 +140,8 @@ private:
     // its mirror image, which the right half shows when reflected.
     u32 mLeftCells = 0;
     u32 mMirroredCells = 0;
+    // The cells of the whole line: the left half in bits 0-19, the right half in bits 20-39.
+    u64 mShownCells = 0;
     u8 mGrp[2] = {};
     u8 mDelayedGrp[2] = {};
     u8 mEnam[2] = {};
@@ -175,4 +203,15 @@ private:
     u32 mCopyVersion = 0;
     const u8* mCopySource = nullptr;
     u8 mPriority[2][256] = {};
+    // The log of the line being drawn: the state at the last drawn clock, then each logged
+    // write's state, up to the effect of the last one at mLogClock.
+    LogEntry mLog[kLogCapacity + 1] = {};
+    u32 mLogCount = 0;
+    // The latest of the last drawn clock and the effects of the fast writes since.
+    i64 mLogClock = 0;
+    // The start of the line the drawing is in, the clock from which fast writes go to the log
+    // and the one from which they need drawing.
+    i64 mLineStartClock = 0;
+    i64 mLogFirstClock = 0;
+    i64 mLogLimitClock = 0;
 };

@@ -189,6 +189,57 @@ TEST_F(TiaDirect, Missile0SteppingAfterLateHmm0Write)
         EXPECT_EQ(Row(40 + i, 0x44), expected[i]) << "line " << 40 + i;
 }
 
+TEST_F(TiaDirect, WritesWithinALineShowFromTheirColumns)
+{
+    At(39, 5);
+    Poke(RESP0, 0); // player 0 at column 3
+    At(40, 0);
+    Poke(PF1, 0xFF);  // columns 16-47 and 96-127 from the start of the line
+    Poke(GRP0, 0xFF); // columns 3-10
+    At(40, 24);
+    Poke(GRP0, 0); // column 5
+    At(40, 30);
+    Poke(COLUPF, 0x2A); // column 22
+    At(40, 50);
+    Poke(PF1, 0); // delay 2: column 84
+    At(41, 0);
+    Poke(COLUBK, 0x82); // the next line keeps the last state
+    EXPECT_EQ(Row(40, 0x44), "3-4");
+    EXPECT_EQ(Row(40, 0x1E), "16-21");
+    EXPECT_EQ(Row(40, 0x2A), "22-47");
+    EXPECT_EQ(Row(40, 0x80), "0-2,5-15,48-159");
+    EXPECT_EQ(Row(41, 0x82), "0-159");
+}
+
+TEST_F(TiaDirect, WriteRightAfterADelayedOneTakesEffectWithIt)
+{
+    // The playfield write at cycle 61 shows from column 120 (delay 5); the background write a
+    // cycle later would fall at column 118, but not before the earlier write's effect.
+    At(40, 61);
+    Poke(PF1, 0xFF);
+    At(40, 62);
+    Poke(COLUBK, 0x82);
+    EXPECT_EQ(Row(40, 0x80), "0-119");
+    EXPECT_EQ(Row(40, 0x1E), "120-127");
+    EXPECT_EQ(Row(40, 0x82), "128-159");
+}
+
+TEST_F(TiaDirect, CollisionReadWithinALineSeesThePixelsBeforeIt)
+{
+    At(39, 40);
+    Poke(RESP0, 0); // player 0 at column 57
+    At(40, 0);
+    Poke(GRP0, 0xFF); // columns 57-64
+    At(40, 30);
+    Poke(PF2, 0xFF); // columns 48-79 and 128-159 from column 24
+    At(40, 35);      // column 37: the overlap is not drawn yet
+    EXPECT_EQ(bus.Peek(CXP0FB) & 0x80, 0x00);
+    At(40, 60); // column 112
+    EXPECT_EQ(bus.Peek(CXP0FB) & 0x80, 0x80);
+    EXPECT_EQ(Row(40, 0x44), "57-64");
+    EXPECT_EQ(Row(40, 0x1E), "48-56,65-79,128-159");
+}
+
 TEST_F(TiaDirect, IdleVsyncSurvivesRebasedFrames)
 {
     // Many long frames rebase every stamp; a VSYNC clear without a set must still not end a
