@@ -29,8 +29,8 @@ constexpr i32 kBlankClocks = 68;
 constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
 // mColor's index of COLUP0, COLUP1, COLUPF and COLUBK.
 constexpr u32 kColourIndex[4] = {2, 3, 1, 0};
-// What a fast write changes, by register: the playfield cells, one colour (bit 1 << its index
-// in mColor) or the objects' graphics and enabled set.
+// What a write of the drawing state changes, by register: the playfield cells, one colour (bit
+// 1 << its index in mColor) or the objects' graphics and enabled set.
 constexpr u8 kKindCells = 0x10;
 constexpr u8 kKindObjects = 0x20;
 constexpr std::array<u8, 32> kWriteKind = []
@@ -786,20 +786,24 @@ struct StepRange
     const StepRange r(column, end);
     // Locals: the stores through the line (a byte pointer) force no reloads of them.
     u8* const line = s.line;
-    const u64 background = s.background;
-    // Playfield and background differ in these bits, by half line.
-    const u64 flip0 = s.playfield[0] ^ background;
-    const u64 flip1 = s.playfield[1] ^ background;
     // Every step is written whole; the bytes of the end steps outside the stretch are put
     // back afterwards.
     u64 head, tail;
     std::memcpy(&head, line + r.firstStep, sizeof(head));
     std::memcpy(&tail, line + r.lastStep, sizeof(tail));
     u64 cells = s.cells >> (r.firstStep >> 2); // the two cells of the step in bits 0 and 1
-    for (u32 x = r.firstStep; x <= r.lastStep; x += kStepColumns, cells >>= 2)
+    u32 x = r.firstStep;
+    // Each half line from the step words of its two cells' four patterns.
+    for (u32 half = x < 80 ? 0 : 1; half < 2 && x <= r.lastStep; ++half)
     {
-        const u64 v = background ^ ((x >= 80 ? flip1 : flip0) & kCellPairs[cells & 3]);
-        std::memcpy(line + x, &v, sizeof(v));
+        const u64 background = s.background;
+        const u64 playfield = s.playfield[half];
+        const u64 words[4] = {
+            background, (background & ~kCellPairs[1]) | (playfield & kCellPairs[1]),
+            (background & ~kCellPairs[2]) | (playfield & kCellPairs[2]), playfield};
+        const u32 stop = std::min(r.lastStep, half == 0 ? 80 - kStepColumns : 160 - kStepColumns);
+        for (; x <= stop; x += kStepColumns, cells >>= 2)
+            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
     }
     u64 v;
     if (r.firstStep == r.lastStep)
@@ -946,13 +950,27 @@ inline void TIA::DrawPixels(u32 count, u32 column)
     mCollisions = DrawObjects<true>(s, o, mode, column, end, mCollisions);
 }
 
-void TIA::SaveLogState(LogEntry& e) const
+void TIA::StartLog()
 {
-    e.cells = mShownCells;
-    std::memcpy(e.colours, mColor, sizeof(e.colours));
-    e.shown[0] = mShownGrp[0];
-    e.shown[1] = mShownGrp[1];
-    e.enabled = mEnabled;
+    mLogCells = mShownCells;
+    mLogEnabled = mEnabled;
+    const u8 mode = mModeBits;
+    mLogPlayfieldColours =
+        static_cast<u8>(1u | (1u << mPriority[0][mode | kPF]) | (1u << mPriority[1][mode | kPF]));
+    std::memcpy(mPlayfieldRuns[0].colours, mColor, sizeof(mColor));
+    mPlayfieldRunCount = 1;
+    mObjectRunCount = 0;
+    AddObjectRun(0);
+}
+
+void TIA::AddObjectRun(u8 column)
+{
+    ObjectRun& run = mObjectRuns[mObjectRunCount++];
+    run.column = column;
+    std::memcpy(run.colours, mColor, sizeof(mColor));
+    run.shown[0] = mShownGrp[0];
+    run.shown[1] = mShownGrp[1];
+    run.enabled = mEnabled;
 }
 
 void TIA::UpdateLogWindow()
@@ -979,74 +997,45 @@ void TIA::DrawLogged(u32 count, u32 column)
 {
     u8* out = mDrawPosition;
     mDrawPosition += count;
-    const u32 n = mLogCount;
     mLogCount = 0;
-    const LogEntry* log = mLog;
     const u32 end = column + count;
     if (count == 0)
         return;
     const u8 mode = mModeBits;
     Stretch s;
     s.line = out - column;
-    // Each cell takes the playfield in force at its first column: playfield changes fall on
-    // cell bounds.
-    u64 cells = log[0].cells;
-    u8 enabledAny = log[0].enabled;
-    for (u32 i = 1; i <= n; ++i)
-    {
-        enabledAny |= log[i].enabled;
-        if (log[i].kind & kKindCells)
-        {
-            const u64 from = ~0ull << (log[i].column >> 2);
-            cells = (cells & ~from) | (log[i].cells & from);
-        }
-    }
-    s.cells = cells;
+    s.cells = mLogCells;
     s.priority[0] = mPriority[0] + mode;
     s.priority[1] = mPriority[1] + mode;
     // Background and playfield in runs of the colours they show.
-    const u8 playfieldKinds =
-        static_cast<u8>(1u | (1u << s.priority[0][kPF]) | (1u << s.priority[1][kPF]));
-    u32 a = column;
-    u32 run = 0;
-    for (u32 i = 1; i <= n + 1; ++i)
+    const u32 playfieldRuns = mPlayfieldRunCount;
+    for (u32 k = 0; k < playfieldRuns; ++k)
     {
-        if (i <= n && (log[i].kind & playfieldKinds) == 0)
-            continue;
-        const u32 b = i <= n ? log[i].column : end;
+        const u32 a = k == 0 ? column : mPlayfieldRuns[k].column;
+        const u32 b = k + 1 < playfieldRuns ? mPlayfieldRuns[k + 1].column : end;
         if (b > a)
         {
-            s.colours = log[run].colours;
+            s.colours = mPlayfieldRuns[k].colours;
             SetPlayfieldColours(s);
             DrawPlayfield(s, a, b);
         }
-        a = b;
-        run = i;
     }
-    if ((enabledAny & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
+    if ((mLogEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
         return; // no object pixel, so no collision
-    // The objects in runs of the state they are drawn with: their graphics, enabled set and
-    // colours (the playfield colour only where the ball or the playfield may show over them).
-    const u8 objectKinds =
-        static_cast<u8>(kKindObjects | (1u << 2) | (1u << 3) |
-                        (((enabledAny & kBL) != 0 || (mode & kPriority) != 0) ? 1u << 1 : 0));
+    // The objects in runs of the state they are drawn with.
     u16 collisions = mCollisions;
-    a = column;
-    run = 0;
-    for (u32 i = 1; i <= n + 1; ++i)
+    const u32 objectRuns = mObjectRunCount;
+    for (u32 k = 0; k < objectRuns; ++k)
     {
-        if (i <= n && (log[i].kind & objectKinds) == 0)
-            continue;
-        const LogEntry& r = log[run];
-        const u32 b = i <= n ? log[i].column : end;
+        const ObjectRun& r = mObjectRuns[k];
+        const u32 a = k == 0 ? column : r.column;
+        const u32 b = k + 1 < objectRuns ? mObjectRuns[k + 1].column : end;
         if (b > a && (r.enabled & (kP0 | kP1 | kM0 | kM1 | kBL)) != 0)
         {
             s.colours = r.colours;
             const ObjectState o{mRow, mSteps, r.enabled, {r.shown[0], r.shown[1]}};
             collisions = DrawObjects<false>(s, o, mode, a, b, collisions);
         }
-        a = b;
-        run = i;
     }
     mCollisions = collisions;
 }
@@ -1172,6 +1161,29 @@ void TIA::Poke(u16 address, u8 value)
         StallToLineEnd();
         return;
     }
+    // The writes of the drawing state, one copy each for the register known at compile time.
+    switch (r)
+    {
+#define QX_FAST_WRITE(reg)                                                                         \
+    case reg:                                                                                      \
+        PokeState(reg, value);                                                                     \
+        return;
+        QX_FAST_WRITE(COLUP0)
+        QX_FAST_WRITE(COLUP1)
+        QX_FAST_WRITE(COLUPF)
+        QX_FAST_WRITE(COLUBK)
+        QX_FAST_WRITE(PF0)
+        QX_FAST_WRITE(PF1)
+        QX_FAST_WRITE(PF2)
+        QX_FAST_WRITE(GRP0)
+        QX_FAST_WRITE(GRP1)
+        QX_FAST_WRITE(ENAM0)
+        QX_FAST_WRITE(ENAM1)
+        QX_FAST_WRITE(ENABL)
+#undef QX_FAST_WRITE
+    default:
+        break;
+    }
     PokeRegister(r, value);
 }
 
@@ -1251,45 +1263,71 @@ void TIA::Poke(u16 address, u8 value)
     }
 }
 
-[[gnu::always_inline]] inline bool TIA::PokeFast(u32 r, u8 value, i64 clock)
+[[gnu::always_inline]] inline void TIA::PokeState(u32 r, u8 value)
 {
+    const i64 clock = Clock();
     const bool playfield = r >= PF0 && r <= PF2;
     i64 target = clock + (r == GRP0 || r == GRP1 ? 1 : 0);
     if (playfield)
     {
-        // The delay by the processor cycle within the line of the window.
+        // The delay by the processor cycle within the line, from the window's line if in it.
         const u64 h = static_cast<u64>(clock - mLineStartClock);
-        if (h >= kLineClocks)
-            return false;
-        target = clock + kPlayfieldDelay[(h / 3) & 3];
+        target = clock + kPlayfieldDelay[((h < kLineClocks ? h : LineClock(clock)) / 3) & 3];
     }
-    // As if every earlier write that changed the state had drawn up to its effect.
-    const i64 effect = std::max(target, mLogClock);
-    if (effect >= mLogLimitClock)
-        return false;
-    // From the window's first column on, pixels before the effect show the old state.
-    const bool logged = effect >= mLogFirstClock;
-    if (logged &&
-        (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0)))
-        return false;
+    // A write that leaves the state as it was: its pixels come out the same whenever they are
+    // drawn, and are left for later.
     if (!WriteChanges(r, value))
     {
         Defer(target);
-        return true;
+        return;
+    }
+    // As if every earlier write that changed the state had drawn up to its effect.
+    const i64 effect = std::max(target, mLogClock);
+    // From the window's first column on, pixels before the effect show the old state.
+    const bool logged = effect >= mLogFirstClock;
+    if (effect >= mLogLimitClock ||
+        (logged &&
+         (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0))))
+    {
+        // The pixels before the effect drawn with the old state first.
+        RenderUpTo(target);
+        ++mStateVersion;
+        ApplyWrite(r, value);
+        return;
     }
     if (logged && mLogCount == 0)
-        SaveLogState(mLog[0]);
+        StartLog();
     ApplyWrite(r, value);
     ++mStateVersion;
     mLogClock = effect;
-    if (logged)
+    if (!logged)
+        return;
+    ++mLogCount;
+    // The runs the write starts: playfield cells take it from their first column on, the
+    // colours split the playfield's runs where they show there and the objects' where they
+    // may show over them (the playfield colour only with the ball or playfield priority).
+    const u8 column = static_cast<u8>(effect - mLineStartClock - kBlankClocks);
+    const u8 kind = kWriteKind[r];
+    if (kind == kKindCells)
     {
-        LogEntry& e = mLog[++mLogCount];
-        SaveLogState(e);
-        e.column = static_cast<u8>(effect - mLineStartClock - kBlankClocks);
-        e.kind = kWriteKind[r];
+        const u64 from = ~0ull << (column >> 2);
+        mLogCells = (mLogCells & ~from) | (mShownCells & from);
+        return;
     }
-    return true;
+    if (kind == kKindObjects)
+    {
+        mLogEnabled |= mEnabled;
+        AddObjectRun(column);
+        return;
+    }
+    if (kind & mLogPlayfieldColours)
+    {
+        PlayfieldRun& run = mPlayfieldRuns[mPlayfieldRunCount++];
+        run.column = column;
+        std::memcpy(run.colours, mColor, sizeof(mColor));
+    }
+    if ((kind & 0x0C) != 0 || (kind == 0x02 && ((mEnabled & kBL) || (mModeBits & kPriority))))
+        AddObjectRun(column);
 }
 
 void TIA::PokeRegister(u32 r, u8 value)
@@ -1303,25 +1341,6 @@ void TIA::PokeRegister(u32 r, u8 value)
     {
         RenderUpTo(clock + delay);
         ++mStateVersion;
-    };
-    // The playfield registers' delay depends on the processor cycle within the line.
-    const auto playfieldDelay = [&] { return kPlayfieldDelay[(lineClock() / 3) & 3]; };
-    // The same for a write that may leave the state as it was: its pixels then come out the
-    // same whenever they are drawn, and are left for later.
-    const auto catchUpIf =
-        [ this, clock, value, &playfieldDelay ](u32 reg) __attribute__((always_inline))
-    {
-        if (PokeFast(reg, value, clock))
-            return;
-        const u32 delay = reg >= PF0 && reg <= PF2 ? playfieldDelay() : reg == GRP0 || reg == GRP1;
-        if (!WriteChanges(reg, value))
-        {
-            Defer(clock + delay);
-            return;
-        }
-        RenderUpTo(clock + delay);
-        ++mStateVersion;
-        ApplyWrite(reg, value);
     };
     // The registers that no pixel and no line end depend on (the sound registers, WSYNC and the
     // motion registers but HMM0, which may start the missile stepping of the line ends) leave
@@ -1369,34 +1388,6 @@ void TIA::PokeRegister(u32 r, u8 value)
         UpdateMissilePattern(n);
         break;
     }
-    // One copy each, for the register known at compile time.
-    case COLUP0:
-        catchUpIf(COLUP0);
-        break;
-    case COLUP1:
-        catchUpIf(COLUP1);
-        break;
-    case COLUPF:
-        catchUpIf(COLUPF);
-        break;
-    case COLUBK:
-        catchUpIf(COLUBK);
-        break;
-    case GRP0:
-        catchUpIf(GRP0);
-        break;
-    case GRP1:
-        catchUpIf(GRP1);
-        break;
-    case ENAM0:
-        catchUpIf(ENAM0);
-        break;
-    case ENAM1:
-        catchUpIf(ENAM1);
-        break;
-    case ENABL:
-        catchUpIf(ENABL);
-        break;
     case CTRLPF:
         catchUp(0);
         mModeBits = static_cast<u8>((value & 0xFE) << 5);
@@ -1419,15 +1410,6 @@ void TIA::PokeRegister(u32 r, u8 value)
         }
         break;
     }
-    case PF0:
-        catchUpIf(PF0);
-        break;
-    case PF1:
-        catchUpIf(PF1);
-        break;
-    case PF2:
-        catchUpIf(PF2);
-        break;
     case RESP0:
     case RESP1:
     {

@@ -72,7 +72,7 @@ private:
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
-    // Poke of every register but WSYNC.
+    // Poke of every register but WSYNC and those of PokeState.
     [[gnu::noinline]] void PokeRegister(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
     void Defer(i64 clock);
@@ -80,29 +80,35 @@ private:
     // Draws the visible part of a line, from the line before when the state is the same.
     void DrawLine(u32 count, u32 column);
 
-    // The drawing state a write may change without drawing first: it goes to the line's log,
-    // which is drawn at once when the line is drawn.
-    struct LogEntry
+    // The writes of the drawing state within the drawn part of a line go to the line's log,
+    // which is drawn at once when the line is drawn: the playfield cells of the line and the
+    // runs of columns drawn with one state, from the column where each starts.
+    struct PlayfieldRun
     {
-        u64 cells; // the playfield cells of the line as shown after the write
+        u8 column;
+        u8 colours[4];
+    };
+    struct ObjectRun
+    {
+        u8 column;
         u8 colours[4];
         u8 shown[2];
         u8 enabled;
-        u8 column; // where the write takes effect
-        u8 kind;   // what the write changes
     };
     static constexpr u32 kLogCapacity = 32;
-    void SaveLogState(LogEntry& entry) const;
+    // The log's first runs, with the state before its first write.
+    void StartLog();
+    void AddObjectRun(u8 column);
     // The clocks of the line the drawing is in that decide how a fast write is handled.
     void UpdateLogWindow();
-    // A write of the colours, the playfield, the graphics or the enable bits that needs no
-    // drawing first: before the window's first column (or where nothing is drawn) it changes
-    // the state only, in the rest of the line it goes to the log. False: drawing is needed.
-    bool PokeFast(u32 r, u8 value, i64 clock);
+    // A write of the colours, the playfield, the graphics or the enable bits: before the
+    // window's first column (or where nothing is drawn) it changes the state only, in the rest
+    // of the window's line it goes to the log, elsewhere it draws up to its effect first.
+    void PokeState(u32 r, u8 value);
     // Whether such a write changes the state, and the change.
     bool WriteChanges(u32 r, u8 value) const;
     void ApplyWrite(u32 r, u8 value);
-    // Draws the line's part with the state of the log's first entry, changing at its entries.
+    // Draws the line's part from the log.
     void DrawLogged(u32 count, u32 column);
     void EndOfLine();
     void DrawOverlay();
@@ -203,10 +209,17 @@ private:
     u32 mCopyVersion = 0;
     const u8* mCopySource = nullptr;
     u8 mPriority[2][256] = {};
-    // The log of the line being drawn: the state at the last drawn clock, then each logged
-    // write's state, up to the effect of the last one at mLogClock.
-    LogEntry mLog[kLogCapacity + 1] = {};
+    // The log of the line being drawn, up to the effect of its last write at mLogClock: the
+    // number of writes, the cells, every object enabled in it, the colours (bits 1 << index)
+    // the playfield's runs show, and the runs.
     u32 mLogCount = 0;
+    u64 mLogCells = 0;
+    u8 mLogEnabled = 0;
+    u8 mLogPlayfieldColours = 0;
+    u32 mPlayfieldRunCount = 0;
+    u32 mObjectRunCount = 0;
+    PlayfieldRun mPlayfieldRuns[kLogCapacity + 1] = {};
+    ObjectRun mObjectRuns[kLogCapacity + 1] = {};
     // The latest of the last drawn clock and the effects of the fast writes since.
     i64 mLogClock = 0;
     // The start of the line the drawing is in, the clock from which fast writes go to the log
