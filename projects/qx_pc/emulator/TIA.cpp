@@ -569,12 +569,16 @@ const u32* TIA::Palette() const
 
 void TIA::RenderUpTo(i64 target)
 {
-    // The fast writes are drawn as if each had drawn up to its effect.
+    // The writes of the drawing state are drawn as if each had drawn up to its effect.
     target = std::max(target, mLogClock);
     if (target < mDisplayStartClock ||
         !(mLastDrawnClock < mDisplayStopClock && mLastDrawnClock < target))
         return;
-    target = std::min(target, mDisplayStopClock);
+    DrawUpTo(std::min(target, mDisplayStopClock));
+}
+
+void TIA::DrawUpTo(i64 target)
+{
     const u32 first = static_cast<u32>(mXStart + kBlankClocks);
     // Still before the first drawn column of the line: only the clock moves.
     const i64 ahead = target - mLastDrawnClock;
@@ -583,7 +587,7 @@ void TIA::RenderUpTo(i64 target)
     {
         mLastDrawnClock = target;
         mClocksLeftInLine -= static_cast<i32>(ahead);
-        UpdateLogWindow();
+        mLogClock = target; // the window's line stays the same
         return;
     }
     while (mLastDrawnClock < target)
@@ -973,7 +977,7 @@ void TIA::AddObjectRun(u8 column)
     run.enabled = mEnabled;
 }
 
-void TIA::UpdateLogWindow()
+inline void TIA::UpdateLogWindow()
 {
     mLineStartClock = mLastDrawnClock + mClocksLeftInLine - kLineClocks;
     mLogClock = std::max(mLogClock, mLastDrawnClock);
@@ -1161,6 +1165,11 @@ void TIA::Poke(u16 address, u8 value)
         StallToLineEnd();
         return;
     }
+    PokeOther(r, value);
+}
+
+void TIA::PokeOther(u32 r, u8 value)
+{
     // The writes of the drawing state, one copy each for the register known at compile time.
     switch (r)
     {

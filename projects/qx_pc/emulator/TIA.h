@@ -69,9 +69,13 @@ private:
     };
 
     i64 Clock() const;
+    // RenderUpTo for a clock after the last drawn one, inside the window.
+    [[gnu::noinline]] void DrawUpTo(i64 clock);
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
+    // Poke of every register but WSYNC: those of PokeState, else PokeRegister.
+    [[gnu::noinline]] void PokeOther(u32 r, u8 value);
     // Poke of every register but WSYNC and those of PokeState.
     [[gnu::noinline]] void PokeRegister(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
