@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -25,8 +26,16 @@ constexpr i64 kVsyncIdle = INT64_MAX;
 constexpr i64 kNothingDeferred = INT64_MIN;
 constexpr i32 kLineClocks = 228;
 constexpr i32 kBlankClocks = 68;
-// The playfield registers' delay by the processor cycle within the line.
+// The playfield registers' delay by the processor cycle within the line, and by the colour
+// clock within the line.
 constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
+constexpr std::array<u8, kLineClocks> kPlayfieldDelayAt = []
+{
+    std::array<u8, kLineClocks> delays{};
+    for (u32 h = 0; h < kLineClocks; ++h)
+        delays[h] = static_cast<u8>(kPlayfieldDelay[(h / 3) & 3]);
+    return delays;
+}();
 // mColor's index of COLUP0, COLUP1, COLUPF and COLUBK.
 constexpr u32 kColourIndex[4] = {2, 3, 1, 0};
 // What a write of the drawing state changes, by register: the playfield cells, one colour (bit
@@ -806,6 +815,14 @@ struct StepRange
             background, (background & ~kCellPairs[1]) | (playfield & kCellPairs[1]),
             (background & ~kCellPairs[2]) | (playfield & kCellPairs[2]), playfield};
         const u32 stop = std::min(r.lastStep, half == 0 ? 80 - kStepColumns : 160 - kStepColumns);
+        // Four steps at a time while they last.
+        for (; x + 3 * kStepColumns <= stop; x += 4 * kStepColumns, cells >>= 8)
+        {
+            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
+            std::memcpy(line + x + kStepColumns, &words[(cells >> 2) & 3], sizeof(u64));
+            std::memcpy(line + x + 2 * kStepColumns, &words[(cells >> 4) & 3], sizeof(u64));
+            std::memcpy(line + x + 3 * kStepColumns, &words[(cells >> 6) & 3], sizeof(u64));
+        }
         for (; x <= stop; x += kStepColumns, cells >>= 2)
             std::memcpy(line + x, &words[cells & 3], sizeof(u64));
     }
@@ -969,6 +986,7 @@ void TIA::StartLog()
 
 void TIA::AddObjectRun(u8 column)
 {
+    assert(mObjectRunCount == 0 || column >= mObjectRuns[mObjectRunCount - 1].column);
     ObjectRun& run = mObjectRuns[mObjectRunCount++];
     run.column = column;
     std::memcpy(run.colours, mColor, sizeof(mColor));
@@ -1005,6 +1023,9 @@ void TIA::DrawLogged(u32 count, u32 column)
     const u32 end = column + count;
     if (count == 0)
         return;
+    // Every run starts inside the drawn part, in order.
+    assert(mPlayfieldRuns[mPlayfieldRunCount - 1].column <= end || mPlayfieldRunCount == 1);
+    assert(mObjectRuns[mObjectRunCount - 1].column <= end || mObjectRunCount == 1);
     const u8 mode = mModeBits;
     Stretch s;
     s.line = out - column;
@@ -1057,10 +1078,7 @@ void TIA::StallToLineEnd()
 
 void TIA::SetEnabled(u8 bit, bool on)
 {
-    if (on)
-        mEnabled |= bit;
-    else
-        mEnabled &= static_cast<u8>(~bit);
+    mEnabled = static_cast<u8>((mEnabled & ~bit) | (on ? bit : 0));
 }
 
 void TIA::SetPattern(u32 object, const TiaPattern& pattern)
@@ -1281,7 +1299,7 @@ void TIA::PokeOther(u32 r, u8 value)
     {
         // The delay by the processor cycle within the line, from the window's line if in it.
         const u64 h = static_cast<u64>(clock - mLineStartClock);
-        target = clock + kPlayfieldDelay[((h < kLineClocks ? h : LineClock(clock)) / 3) & 3];
+        target = clock + kPlayfieldDelayAt[h < kLineClocks ? h : LineClock(clock)];
     }
     // A write that leaves the state as it was: its pixels come out the same whenever they are
     // drawn, and are left for later.
@@ -1316,9 +1334,14 @@ void TIA::PokeOther(u32 r, u8 value)
     // colours split the playfield's runs where they show there and the objects' where they
     // may show over them (the playfield colour only with the ball or playfield priority).
     const u8 column = static_cast<u8>(effect - mLineStartClock - kBlankClocks);
+    // Within the drawn part of the window's line, after every earlier run.
+    assert(effect - mLineStartClock >= kBlankClocks + mXStart &&
+           effect - mLineStartClock < kLineClocks);
+    assert(mLogCount <= kLogCapacity);
     const u8 kind = kWriteKind[r];
     if (kind == kKindCells)
     {
+        assert(column % 4 == 0); // a playfield change splits no cell
         const u64 from = ~0ull << (column >> 2);
         mLogCells = (mLogCells & ~from) | (mShownCells & from);
         return;
@@ -1331,6 +1354,7 @@ void TIA::PokeOther(u32 r, u8 value)
     }
     if (kind & mLogPlayfieldColours)
     {
+        assert(column >= mPlayfieldRuns[mPlayfieldRunCount - 1].column || mPlayfieldRunCount == 1);
         PlayfieldRun& run = mPlayfieldRuns[mPlayfieldRunCount++];
         run.column = column;
         std::memcpy(run.colours, mColor, sizeof(mColor));
