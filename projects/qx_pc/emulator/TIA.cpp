@@ -925,6 +925,17 @@ u16 DrawObjects(Stretch& s, const ObjectState& o, u8 mode, u32 column, u32 end, 
     return DrawObjectSteps<true, true, false, WithPlayfield>(s, column, end, collisions);
 }
 
+// A stretch of the line from column 0 at line, with the cells and the priorities of the mode.
+Stretch LineStretch(u8* line, u64 cells, const u8 (&priority)[2][256], u8 mode)
+{
+    Stretch s;
+    s.line = line;
+    s.cells = cells;
+    s.priority[0] = priority[0] + mode;
+    s.priority[1] = priority[1] + mode;
+    return s;
+}
+
 // Background and playfield colours of a stretch.
 void SetPlayfieldColours(Stretch& s)
 {
@@ -954,11 +965,7 @@ inline void TIA::DrawPixels(u32 count, u32 column)
         return;
     }
     const u8 mode = mModeBits;
-    Stretch s;
-    s.line = out - column;
-    s.cells = mShownCells;
-    s.priority[0] = mPriority[0] + mode;
-    s.priority[1] = mPriority[1] + mode;
+    Stretch s = LineStretch(out - column, mShownCells, mPriority, mode);
     s.colours = mColor;
     SetPlayfieldColours(s);
     const u32 end = column + count;
@@ -1027,11 +1034,7 @@ void TIA::DrawLogged(u32 count, u32 column)
     assert(mPlayfieldRuns[mPlayfieldRunCount - 1].column <= end || mPlayfieldRunCount == 1);
     assert(mObjectRuns[mObjectRunCount - 1].column <= end || mObjectRunCount == 1);
     const u8 mode = mModeBits;
-    Stretch s;
-    s.line = out - column;
-    s.cells = mLogCells;
-    s.priority[0] = mPriority[0] + mode;
-    s.priority[1] = mPriority[1] + mode;
+    Stretch s = LineStretch(out - column, mLogCells, mPriority, mode);
     // Background and playfield in runs of the colours they show.
     const u32 playfieldRuns = mPlayfieldRunCount;
     for (u32 k = 0; k < playfieldRuns; ++k)
