@@ -578,10 +578,13 @@ const u32* TIA::Palette() const
 
 void TIA::RenderUpTo(i64 target)
 {
-    // The writes of the drawing state are drawn as if each had drawn up to its effect.
+    if (mLastDrawnClock >= mDisplayStopClock)
+        return;
+    // The writes of the drawing state are drawn as if each had drawn up to its effect; the
+    // drawing never starts before the window.
     target = std::max(target, mLogClock);
-    if (target < mDisplayStartClock ||
-        !(mLastDrawnClock < mDisplayStopClock && mLastDrawnClock < target))
+    assert(mLastDrawnClock >= mDisplayStartClock);
+    if (target <= mLastDrawnClock)
         return;
     DrawUpTo(std::min(target, mDisplayStopClock));
 }
@@ -1186,35 +1189,36 @@ void TIA::Poke(u16 address, u8 value)
         StallToLineEnd();
         return;
     }
-    PokeOther(r, value);
-}
-
-void TIA::PokeOther(u32 r, u8 value)
-{
-    // The writes of the drawing state, one copy each for the register known at compile time.
+    // The writes of the drawing state, one function each for the register known at compile
+    // time; Poke itself keeps no registers, so that each case only jumps.
     switch (r)
     {
-#define QX_FAST_WRITE(reg)                                                                         \
+#define QX_STATE_WRITE(reg)                                                                        \
     case reg:                                                                                      \
-        PokeState(reg, value);                                                                     \
+        PokeStateOf<reg>(value);                                                                   \
         return;
-        QX_FAST_WRITE(COLUP0)
-        QX_FAST_WRITE(COLUP1)
-        QX_FAST_WRITE(COLUPF)
-        QX_FAST_WRITE(COLUBK)
-        QX_FAST_WRITE(PF0)
-        QX_FAST_WRITE(PF1)
-        QX_FAST_WRITE(PF2)
-        QX_FAST_WRITE(GRP0)
-        QX_FAST_WRITE(GRP1)
-        QX_FAST_WRITE(ENAM0)
-        QX_FAST_WRITE(ENAM1)
-        QX_FAST_WRITE(ENABL)
-#undef QX_FAST_WRITE
+        QX_STATE_WRITE(COLUP0)
+        QX_STATE_WRITE(COLUP1)
+        QX_STATE_WRITE(COLUPF)
+        QX_STATE_WRITE(COLUBK)
+        QX_STATE_WRITE(PF0)
+        QX_STATE_WRITE(PF1)
+        QX_STATE_WRITE(PF2)
+        QX_STATE_WRITE(GRP0)
+        QX_STATE_WRITE(GRP1)
+        QX_STATE_WRITE(ENAM0)
+        QX_STATE_WRITE(ENAM1)
+        QX_STATE_WRITE(ENABL)
+#undef QX_STATE_WRITE
     default:
-        break;
+        PokeRegister(r, value);
+        return;
     }
-    PokeRegister(r, value);
+}
+
+template <u32 R> void TIA::PokeStateOf(u8 value)
+{
+    PokeState(R, value);
 }
 
 [[gnu::always_inline]] inline bool TIA::WriteChanges(u32 r, u8 value) const

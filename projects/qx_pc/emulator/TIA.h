@@ -74,8 +74,8 @@ private:
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
-    // Poke of every register but WSYNC: those of PokeState, else PokeRegister.
-    [[gnu::noinline]] void PokeOther(u32 r, u8 value);
+    // PokeState of one register.
+    template <u32 R> [[gnu::noinline]] void PokeStateOf(u8 value);
     // Poke of every register but WSYNC and those of PokeState.
     [[gnu::noinline]] void PokeRegister(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
