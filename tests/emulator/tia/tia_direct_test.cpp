@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using emumachine::Console;
 using emumachine::Program;
 
@@ -222,6 +224,26 @@ TEST_F(TiaDirect, WriteRightAfterADelayedOneTakesEffectWithIt)
     EXPECT_EQ(Row(40, 0x80), "0-119");
     EXPECT_EQ(Row(40, 0x1E), "120-127");
     EXPECT_EQ(Row(40, 0x82), "128-159");
+}
+
+TEST_F(TiaDirect, EveryOneOfManyWritesInALineShowsFromItsColumn)
+{
+    // A background write at every cycle from 23 to 70: more than a line's log holds. Each
+    // shows from column 3 x cycle - 68 up to the next one.
+    std::string expected;
+    for (u32 cycle = 23; cycle <= 70; ++cycle)
+    {
+        At(40, cycle);
+        Poke(COLUBK, cycle % 2 ? 0x82 : 0x80);
+        if (cycle % 2)
+        {
+            const u32 column = 3 * cycle - 68;
+            expected += (expected.empty() ? "" : ",") + std::to_string(column) + "-" +
+                        std::to_string(column + 2);
+        }
+    }
+    EXPECT_EQ(Row(40, 0x82), expected);
+    EXPECT_EQ(Row(41, 0x80), "0-159");
 }
 
 TEST_F(TiaDirect, CollisionReadWithinALineSeesThePixelsBeforeIt)
