@@ -58,14 +58,26 @@ public:
     virtual void MapPages(SystemBus* bus) { mBus = bus; }
     // Power-on registers and the reset vector at 0xFFFC (read without counting cycles).
     virtual void Reset();
-    virtual void RaiseIrq() { mStatus |= kIrqPending; }
-    virtual void RaiseNmi() { mStatus |= kNmiPending; }
+    virtual void RaiseIrq()
+    {
+        mStatus |= kIrqPending;
+        EndRunAfterInstruction();
+    }
+    virtual void RaiseNmi()
+    {
+        mStatus |= kNmiPending;
+        EndRunAfterInstruction();
+    }
     // Executes up to count instructions. True when halted or the count ran out, false once a jam
     // opcode was met (and on every later call until Reset).
     virtual bool Run(u32 count) = 0;
 
     // Ends the running Run after the current instruction.
-    void Halt() { mStatus |= kStopRequested; }
+    void Halt()
+    {
+        mStatus |= kStopRequested;
+        EndRunAfterInstruction();
+    }
 
     u8 StatusByte() const;
     void SetStatusByte(u8 value);
@@ -97,6 +109,18 @@ protected:
     // Enters a pending IRQ (when I = 0) or NMI; 7 cycles at once, accesses not counted.
     void ServiceInterrupt();
 
+    // A running core executes instructions until mRunCount, less one after each, is 0, so that
+    // its loop tests one counter. A request for the run's attention ends the loop after the
+    // current instruction and keeps the instructions left in mRunRest.
+    void EndRunAfterInstruction()
+    {
+        if (mRunCount > 1)
+        {
+            mRunRest += mRunCount - 1;
+            mRunCount = 1;
+        }
+    }
+
     u8 mA = 0, mX = 0, mY = 0, mSP = 0xFF, mIR = 0;
     u16 mPC = 0;
     u8 mN = 0, mV = 0, mB = 0, mD = 0, mI = 0, mNotZ = 1, mC = 0;
@@ -104,4 +128,7 @@ protected:
     SystemBus* mBus = nullptr;
     u32 mScale;
     u32 mCycleTable[256];
+    // See EndRunAfterInstruction.
+    u32 mRunCount = 0;
+    u32 mRunRest = 0;
 };

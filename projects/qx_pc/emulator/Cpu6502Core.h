@@ -32,12 +32,14 @@ public:
     [[gnu::always_inline]] bool Run(u32 count)
     {
         c.mStatus &= Cpu6502::kFatal;
+        c.mRunRest = 0;
         LoadRegisters();
         bool result;
         for (;;)
         {
             if (c.mStatus == 0 && count != 0)
             {
+                c.mRunCount = count;
                 do
                 {
                     if constexpr (Access::kWindowed)
@@ -55,13 +57,18 @@ public:
                     mIR = a.Fetch(mPC++);
                     a.Begin(mIR);
                     Execute<false>(mIR);
-                } while (--count != 0 && c.mStatus == 0);
+                } while (--c.mRunCount != 0);
+                count = c.mRunRest;
+                c.mRunRest = 0;
             }
             if (c.mStatus & (Cpu6502::kIrqPending | Cpu6502::kNmiPending))
             {
-                SaveRegisters();
+                // Only what the entry uses and changes: copies of all registers here would let
+                // the compiler pack them into one word for the whole loop.
+                c.mSP = mSP, c.mPC = mPC;
+                SaveFlags();
                 c.ServiceInterrupt();
-                LoadRegisters();
+                mSP = c.mSP, mPC = c.mPC, mD = c.mD, mI = c.mI;
             }
             if (c.mStatus & Cpu6502::kStopRequested)
             {
@@ -921,6 +928,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     // Jams: the processor stops until reset.
     default:
         c.mStatus |= Cpu6502::kFatal;
+        c.EndRunAfterInstruction();
         a.Jam(opcode);
         break;
     }
