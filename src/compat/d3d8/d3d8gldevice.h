@@ -3,6 +3,7 @@
 #pragma once
 
 #include <d3d8/d3d8.h>
+#include <d3d8/d3d8glmagnify.h>
 #include <d3d8/d3d8memory.h>
 
 #include <GL/gl.h>
@@ -39,6 +40,9 @@ struct GlExtensions
     PFNGLBINDBUFFERPROC BindBuffer = nullptr;
     PFNGLBUFFERDATAPROC BufferData = nullptr;
     PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+    // Without these, only texture stage 0 is drawn.
+    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+    PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
 
     // False when an entry point the device cannot do without is missing.
     bool Load();
@@ -132,6 +136,7 @@ struct DrawSource
     GLuint buffer = 0;
     const BYTE* memory = nullptr;
     std::size_t offset = 0;
+    const BYTE* copy = nullptr; // the first vertex's bytes in memory, whichever GL reads
 
     // The address GL takes for the byte at offset + extra.
     const void* At(std::size_t extra) const
@@ -149,6 +154,9 @@ struct IndexSource
     const MemoryIndexBuffer* buffer = nullptr; // its kept ranges, from index first on
     UINT first = 0;
     const BYTE* memory = nullptr; // else the indices themselves, scanned
+
+    // The first index's bytes in memory.
+    const BYTE* Copy() const { return buffer ? buffer->Data() + first * size : memory; }
 };
 
 // Points a device slot at another object: the new one gains a reference, the old one loses its.
@@ -242,8 +250,13 @@ private:
     void ApplyViewport();
     void ApplyTransforms(bool pretransformed);
     void ApplyLighting(const FvfLayout& layout);
-    void ApplyStage0(const FvfLayout& layout);
-    void ApplyCombiner();
+    // Binds the textures, samplers and combiners of the enabled texture stages; answers how
+    // many GL texture units the draw uses (at least one).
+    UINT ApplyStages(const FvfLayout& layout, const TexturedTriangles& draw);
+    void ApplyCombiner(UINT stage);
+    bool OnlyMagnifies(const FvfLayout& layout, TexturedTriangles draw, UINT stage, float width,
+                       float height);
+    GLuint WhiteTexture();
     bool CreateTargets();
     void DestroyTargets();
     bool WindowBufferMatches();
@@ -278,6 +291,9 @@ private:
     bool m_lightSet[kLights] = {};
     bool m_lightOn[kLights] = {};
     IDirect3DBaseTexture8* m_textures[kStages] = {};
+    UINT m_glUnits = 1;  // GL texture units the last draw enabled
+    UINT m_maxUnits = 1; // GL texture units the device drives
+    GLuint m_white = 0;  // sampled by a stage without a texture
     DWORD m_fvf = 0;
     IDirect3DVertexBuffer8* m_stream = nullptr;
     UINT m_streamStride = 0;

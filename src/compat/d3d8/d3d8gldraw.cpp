@@ -181,7 +181,17 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vert
 
     ApplyTransforms(layout.rhw);
     ApplyLighting(layout);
-    ApplyStage0(layout);
+    TexturedTriangles triangles;
+    triangles.type = type;
+    triangles.count = n;
+    triangles.vertices = vertices.copy;
+    triangles.stride = stride;
+    if (indices)
+    {
+        triangles.indices = indices->Copy();
+        triangles.indexSize = indices->size;
+    }
+    const UINT units = ApplyStages(layout, triangles);
 
     const GLsizei s = static_cast<GLsizei>(stride);
     m_gl.BindBuffer(GL_ARRAY_BUFFER, vertices.buffer);
@@ -207,12 +217,19 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vert
     {
         glColor4f(1, 1, 1, 1);
     }
-    const UINT set = m_tss[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-    if (set < layout.texCount)
+    for (UINT unit = 0; unit < units; ++unit)
     {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(static_cast<GLint>(layout.texSize[set]), GL_FLOAT, s,
-                          vertices.At(static_cast<std::size_t>(layout.texOffset[set])));
+        const UINT set = m_tss[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        if (set < layout.texCount)
+        {
+            if (m_gl.ClientActiveTexture)
+            {
+                m_gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+            }
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(static_cast<GLint>(layout.texSize[set]), GL_FLOAT, s,
+                              vertices.At(static_cast<std::size_t>(layout.texOffset[set])));
+        }
     }
     if (indices)
     {
@@ -229,7 +246,14 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT count, const DrawSource& vert
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (UINT unit = units; unit-- > 0;)
+    {
+        if (m_gl.ClientActiveTexture)
+        {
+            m_gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+        }
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
@@ -242,6 +266,7 @@ DrawSource StreamSource(MemoryVertexBuffer& vb, std::size_t offset)
 {
     DrawSource source;
     source.offset = offset;
+    source.copy = vb.Data() + offset;
     if (auto* gl = dynamic_cast<GlVertexBuffer*>(&vb))
     {
         source.buffer = gl->Upload();
@@ -307,6 +332,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void*
     const UINT n = VertexCount(type, count);
     DrawSource vertices;
     vertices.memory = static_cast<const BYTE*>(data);
+    vertices.copy = vertices.memory;
     return Draw(type, count, vertices, n * stride, stride, nullptr);
 }
 
@@ -320,6 +346,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
     }
     DrawSource vertices;
     vertices.memory = static_cast<const BYTE*>(data);
+    vertices.copy = vertices.memory;
     IndexSource source;
     source.size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     source.available = VertexCount(type, count);

@@ -30,6 +30,9 @@ bool GlExtensions::Load()
     BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(get("glBindBuffer"));
     BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(get("glBufferData"));
     BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(get("glBufferSubData"));
+    ActiveTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(get("glActiveTexture"));
+    ClientActiveTexture =
+        reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(get("glClientActiveTexture"));
     return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferRenderbuffer &&
            CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
            RenderbufferStorage && BlitFramebuffer && GenBuffers && DeleteBuffers && BindBuffer &&

@@ -14,7 +14,8 @@ struct CombineSource
     GLint operand;
 };
 
-CombineSource CombineArg(DWORD arg, bool alpha)
+// The current colour is the diffuse one in stage 0 and the previous stage's result after it.
+CombineSource CombineArg(DWORD arg, bool alpha, bool first)
 {
     CombineSource s{GL_PRIMARY_COLOR, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR};
     switch (arg & D3DTA_SELECTMASK)
@@ -24,6 +25,9 @@ CombineSource CombineArg(DWORD arg, bool alpha)
         break;
     case D3DTA_TFACTOR:
         s.source = GL_CONSTANT;
+        break;
+    case D3DTA_CURRENT:
+        s.source = first ? GL_PRIMARY_COLOR : GL_PREVIOUS;
         break;
     default:
         s.source = GL_PRIMARY_COLOR;
@@ -42,7 +46,7 @@ CombineSource CombineArg(DWORD arg, bool alpha)
 }
 
 // Sets one half (colour or alpha) of GL's combiner from a Direct3D stage operation.
-void SetCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha)
+void SetCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool first)
 {
     const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
     const GLenum src[3] = {static_cast<GLenum>(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB),
@@ -52,8 +56,9 @@ void SetCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha)
                            static_cast<GLenum>(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
                            static_cast<GLenum>(alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB)};
     const GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
-    CombineSource a = CombineArg(arg1, alpha);
-    CombineSource b = CombineArg(arg2, alpha);
+    CombineSource a = CombineArg(arg1, alpha, first);
+    CombineSource b = CombineArg(arg2, alpha, first);
+    const GLint current = first ? GL_PRIMARY_COLOR : GL_PREVIOUS;
     GLint mode = GL_MODULATE;
     GLfloat factor = 1.0f;
     CombineSource lerp{GL_PRIMARY_COLOR, GL_SRC_ALPHA};
@@ -61,7 +66,7 @@ void SetCombine(DWORD op, DWORD arg1, DWORD arg2, bool alpha)
     {
     case D3DTOP_DISABLE:
         mode = GL_REPLACE;
-        a = {GL_PRIMARY_COLOR, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR};
+        a = {current, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR};
         break;
     case D3DTOP_SELECTARG1:
         mode = GL_REPLACE;
@@ -271,14 +276,14 @@ void GlDevice::ApplyLighting(const FvfLayout& layout)
     }
 }
 
-void GlDevice::ApplyCombiner()
+void GlDevice::ApplyCombiner(UINT stage)
 {
-    const DWORD* t = m_tss[0];
+    const DWORD* t = m_tss[stage];
     float factor[4];
     ColorValue(m_rs[D3DRS_TEXTUREFACTOR], factor);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-    SetCombine(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], false);
-    SetCombine(t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], true);
+    SetCombine(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], false, stage == 0);
+    SetCombine(t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], true, stage == 0);
 }
 } // namespace compat::d3d8

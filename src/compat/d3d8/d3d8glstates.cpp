@@ -188,6 +188,13 @@ void GlDevice::ResetStates()
         Hold(t, nullptr);
     }
 
+    m_maxUnits = 1;
+    if (m_gl.ActiveTexture && m_gl.ClientActiveTexture)
+    {
+        GLint units = 1;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        m_maxUnits = static_cast<UINT>(std::clamp<GLint>(units, 1, kStages));
+    }
     glDisable(GL_DITHER);
     glDisable(GL_FOG);
     glShadeModel(GL_SMOOTH);

@@ -2,6 +2,7 @@
 // texture and sampler.
 #include <d3d8/d3d8gldevice.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace compat::d3d8
@@ -45,6 +46,9 @@ public:
     virtual GLenum Target() const = 0;
     virtual GLuint Name() const = 0;
     virtual bool HasMips() const = 0;
+    // Level 0's size for a flat texture, 0 for a cube.
+    virtual UINT FlatWidth() const = 0;
+    virtual UINT FlatHeight() const = 0;
     SamplerState& Sampler() { return m_sampler; }
 
 protected:
@@ -81,6 +85,8 @@ public:
     GLenum Target() const override { return GL_TEXTURE_2D; }
     GLuint Name() const override { return m_name; }
     bool HasMips() const override { return Chain().Levels() > 1; }
+    UINT FlatWidth() const override { return Chain().Width(0); }
+    UINT FlatHeight() const override { return Chain().Height(0); }
 
 protected:
     void OnLevelChanged(UINT level) override
@@ -129,6 +135,8 @@ public:
     GLenum Target() const override { return GL_TEXTURE_CUBE_MAP; }
     GLuint Name() const override { return m_name; }
     bool HasMips() const override { return Face(0).Levels() > 1; }
+    UINT FlatWidth() const override { return 0; }
+    UINT FlatHeight() const override { return 0; }
 
 protected:
     void OnFaceChanged(UINT face, UINT level) override
@@ -260,48 +268,136 @@ HRESULT GlDevice::SetCurrentTexturePalette(UINT)
     return D3D_OK;
 }
 
-void GlDevice::ApplyStage0(const FvfLayout&)
+namespace
 {
-    const DWORD* t = m_tss[0];
-    GlBindable* texture = BindableOf(m_textures[0]);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    if (!texture || t[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+// a * b, as Direct3D composes transforms (row vectors).
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX r{};
+    const float(*x)[4] = reinterpret_cast<const float(*)[4]>(&a._11);
+    const float(*y)[4] = reinterpret_cast<const float(*)[4]>(&b._11);
+    float(*out)[4] = reinterpret_cast<float(*)[4]>(&r._11);
+    for (int i = 0; i < 4; ++i)
     {
-        // No texture: the stage passes the diffuse colour on, as a white texture would.
-        return;
+        for (int j = 0; j < 4; ++j)
+        {
+            out[i][j] =
+                x[i][0] * y[0][j] + x[i][1] * y[1][j] + x[i][2] * y[2][j] + x[i][3] * y[3][j];
+        }
     }
-    const GLenum target = texture->Target();
-    glBindTexture(target, texture->Name());
-    glEnable(target);
-    SamplerState want;
-    want.minFilter = t[D3DTSS_MINFILTER];
-    want.magFilter = t[D3DTSS_MAGFILTER];
-    want.mipFilter = texture->HasMips() ? t[D3DTSS_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
-    want.addressU = t[D3DTSS_ADDRESSU];
-    want.addressV = t[D3DTSS_ADDRESSV];
-    want.addressW = t[D3DTSS_ADDRESSW];
-    SamplerState& have = texture->Sampler();
-    if (std::memcmp(&have, &want, sizeof want) != 0)
+    return r;
+}
+} // namespace
+
+// Whether the stage's texture is only magnified by this draw (see d3d8glmagnify.h).
+bool GlDevice::OnlyMagnifies(const FvfLayout& layout, TexturedTriangles draw, UINT stage,
+                             float width, float height)
+{
+    const DWORD index = m_tss[stage][D3DTSS_TEXCOORDINDEX];
+    if (layout.rhw || index >= layout.texCount || layout.texSize[index] != 2 || width <= 0 ||
+        height <= 0)
     {
-        const bool linear = want.minFilter >= D3DTEXF_LINEAR;
-        GLint minf = linear ? GL_LINEAR : GL_NEAREST;
-        if (want.mipFilter == D3DTEXF_POINT)
-        {
-            minf = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-        }
-        else if (want.mipFilter >= D3DTEXF_LINEAR)
-        {
-            minf = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        }
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minf);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
-                        want.magFilter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(target, GL_TEXTURE_WRAP_S, GlAddress(want.addressU));
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, GlAddress(want.addressV));
-        glTexParameteri(target, GL_TEXTURE_WRAP_R, GlAddress(want.addressW));
-        have = want;
+        return false;
     }
-    ApplyCombiner();
+    draw.texOffset = static_cast<UINT>(layout.texOffset[index]);
+    const D3DMATRIX clip = Multiply(Multiply(m_world, m_view), m_projection);
+    return MagnifiesEverywhere(draw, clip, static_cast<float>(m_viewport.Width),
+                               static_cast<float>(m_viewport.Height), width, height);
+}
+
+GLuint GlDevice::WhiteTexture()
+{
+    if (m_white == 0)
+    {
+        const GLubyte white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &m_white);
+        glBindTexture(GL_TEXTURE_2D, m_white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return m_white;
+}
+
+UINT GlDevice::ApplyStages(const FvfLayout& layout, const TexturedTriangles& draw)
+{
+    // Stage 0 without a texture passes the diffuse colour on, as a white texture would, and
+    // ends the cascade; a later stage without one samples white.
+    UINT used = 0;
+    while (used < m_maxUnits && m_tss[used][D3DTSS_COLOROP] != D3DTOP_DISABLE &&
+           (used > 0 || BindableOf(m_textures[0])))
+    {
+        ++used;
+    }
+    for (UINT s = 0; s < std::max(used, m_glUnits); ++s)
+    {
+        if (m_gl.ActiveTexture)
+        {
+            m_gl.ActiveTexture(GL_TEXTURE0 + s);
+        }
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (s >= used)
+        {
+            continue;
+        }
+        const DWORD* t = m_tss[s];
+        GlBindable* texture = BindableOf(m_textures[s]);
+        if (!texture)
+        {
+            glBindTexture(GL_TEXTURE_2D, WhiteTexture());
+            glEnable(GL_TEXTURE_2D);
+            ApplyCombiner(s);
+            continue;
+        }
+        const GLenum target = texture->Target();
+        glBindTexture(target, texture->Name());
+        glEnable(target);
+        SamplerState want;
+        want.minFilter = t[D3DTSS_MINFILTER];
+        want.magFilter = t[D3DTSS_MAGFILTER];
+        want.mipFilter =
+            texture->HasMips() ? t[D3DTSS_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
+        // Where the draw only magnifies, GL filters with the magnification filter anyway:
+        // asking for it without the mip chain gives the same pixels for less work.
+        if (want.mipFilter != D3DTEXF_NONE &&
+            OnlyMagnifies(layout, draw, s, static_cast<float>(texture->FlatWidth()),
+                          static_cast<float>(texture->FlatHeight())))
+        {
+            want.mipFilter = D3DTEXF_NONE;
+            want.minFilter = want.magFilter;
+        }
+        want.addressU = t[D3DTSS_ADDRESSU];
+        want.addressV = t[D3DTSS_ADDRESSV];
+        want.addressW = t[D3DTSS_ADDRESSW];
+        SamplerState& have = texture->Sampler();
+        if (std::memcmp(&have, &want, sizeof want) != 0)
+        {
+            const bool linear = want.minFilter >= D3DTEXF_LINEAR;
+            GLint minf = linear ? GL_LINEAR : GL_NEAREST;
+            if (want.mipFilter == D3DTEXF_POINT)
+            {
+                minf = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+            }
+            else if (want.mipFilter >= D3DTEXF_LINEAR)
+            {
+                minf = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+            }
+            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minf);
+            glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
+                            want.magFilter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(target, GL_TEXTURE_WRAP_S, GlAddress(want.addressU));
+            glTexParameteri(target, GL_TEXTURE_WRAP_T, GlAddress(want.addressV));
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, GlAddress(want.addressW));
+            have = want;
+        }
+        ApplyCombiner(s);
+    }
+    if (m_gl.ActiveTexture)
+    {
+        m_gl.ActiveTexture(GL_TEXTURE0);
+    }
+    m_glUnits = std::max<UINT>(used, 1);
+    return m_glUnits;
 }
 } // namespace compat::d3d8
