@@ -17,6 +17,46 @@ namespace
 // margin.
 constexpr double kReach = 2.0;
 
+// A point of a triangle in clip space with its texture position in texels.
+struct ClipPoint
+{
+    double x, y, z, w, u, v;
+};
+
+ClipPoint Lerp(const ClipPoint& a, const ClipPoint& b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+            a.w + (b.w - a.w) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+}
+
+// Up to three corners and one more per clipping plane.
+struct Polygon
+{
+    ClipPoint p[8];
+    int count = 0;
+};
+
+// Keeps the part where distance(point) >= 0.
+template <class Distance> Polygon Clip(const Polygon& in, Distance distance)
+{
+    Polygon out;
+    for (int i = 0; i < in.count; ++i)
+    {
+        const ClipPoint& a = in.p[i];
+        const ClipPoint& b = in.p[(i + 1) % in.count];
+        const double da = distance(a), db = distance(b);
+        if (da >= 0)
+        {
+            out.p[out.count++] = a;
+        }
+        if ((da >= 0) != (db >= 0))
+        {
+            out.p[out.count++] = Lerp(a, b, da / (da - db));
+        }
+    }
+    return out;
+}
+
 struct Corner
 {
     double x, y; // screen pixels
@@ -24,74 +64,113 @@ struct Corner
     double a, b; // texels / w
 };
 
-bool Project(const TexturedTriangles& draw, UINT vertex, const D3DMATRIX& m, double halfWidth,
-             double halfHeight, double texWidth, double texHeight, Corner& out)
+// The largest texel step of one pixel step in x or in y inside the convex polygon; infinity
+// when the bound fails.
+double PolygonStep(const Corner* c, int count)
 {
-    const BYTE* v = draw.vertices + static_cast<std::size_t>(vertex) * draw.stride;
-    float p[3], uv[2];
-    std::memcpy(p, v, sizeof p);
-    std::memcpy(uv, v + draw.texOffset, sizeof uv);
-    const double x = p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41;
-    const double y = p[0] * m._12 + p[1] * m._22 + p[2] * m._32 + m._42;
-    const double w = p[0] * m._14 + p[1] * m._24 + p[2] * m._34 + m._44;
-    if (!(w > 1e-6) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(uv[0]) ||
-        !std::isfinite(uv[1]))
+    // The affine functions are read from the corners spanning the largest area.
+    int best = 0;
+    double det = 0.0;
+    for (int i = 1; i + 1 < count; ++i)
     {
-        return false;
+        const double d =
+            (c[i].x - c[0].x) * (c[i + 1].y - c[0].y) - (c[i].y - c[0].y) * (c[i + 1].x - c[0].x);
+        if (std::abs(d) > std::abs(det))
+        {
+            det = d, best = i;
+        }
     }
-    out.q = 1.0 / w;
-    out.x = x * out.q * halfWidth;
-    out.y = y * out.q * halfHeight;
-    out.a = uv[0] * texWidth * out.q;
-    out.b = uv[1] * texHeight * out.q;
-    return true;
-}
-
-// The largest texel step of one pixel step in x or in y inside the triangle; infinity when
-// the bound fails.
-double TriangleStep(const Corner (&c)[3])
-{
-    const double e1x = c[1].x - c[0].x, e1y = c[1].y - c[0].y;
-    const double e2x = c[2].x - c[0].x, e2y = c[2].y - c[0].y;
-    const double det = e1x * e2y - e1y * e2x;
     if (det == 0.0)
     {
         return 0.0; // no area, no pixels
     }
+    const Corner& k0 = c[0];
+    const Corner& k1 = c[best];
+    const Corner& k2 = c[best + 1];
+    const double e1x = k1.x - k0.x, e1y = k1.y - k0.y;
+    const double e2x = k2.x - k0.x, e2y = k2.y - k0.y;
     struct Gradient
     {
         double x, y;
     };
-    auto gradient = [&](double f0, double f1, double f2)
+    auto gradient = [&](double Corner::*value)
     {
-        const double d1 = f1 - f0, d2 = f2 - f0;
+        const double d1 = k1.*value - k0.*value, d2 = k2.*value - k0.*value;
         return Gradient{(d1 * e2y - d2 * e1y) / det, (d2 * e1x - d1 * e2x) / det};
     };
-    const Gradient q = gradient(c[0].q, c[1].q, c[2].q);
-    const Gradient a = gradient(c[0].a, c[1].a, c[2].a);
-    const Gradient b = gradient(c[0].b, c[1].b, c[2].b);
-    const double qMin =
-        std::min({c[0].q, c[1].q, c[2].q}) - kReach * (std::abs(q.x) + std::abs(q.y));
+    const Gradient q = gradient(&Corner::q);
+    double qMin = INFINITY;
+    for (int i = 0; i < count; ++i)
+    {
+        qMin = std::min(qMin, c[i].q);
+    }
+    qMin -= kReach * (std::abs(q.x) + std::abs(q.y));
     if (!(qMin > 0.0))
     {
         return INFINITY;
     }
     // |d(f/q)| <= max |f_d q - f q_d| / min q^2; the numerator's slope is f_x q_y - f_y q_x.
-    auto bound = [&](const Gradient& f, double Corner::*value, bool alongX)
+    auto bound = [&](double Corner::*value, bool alongX)
     {
+        const Gradient f = gradient(value);
         const double fd = alongX ? f.x : f.y;
         const double qd = alongX ? q.x : q.y;
         double top = 0.0;
-        for (const Corner& k : c)
+        for (int i = 0; i < count; ++i)
         {
-            top = std::max(top, std::abs(fd * k.q - k.*value * qd));
+            top = std::max(top, std::abs(fd * c[i].q - c[i].*value * qd));
         }
         top += kReach * std::abs(f.x * q.y - f.y * q.x);
         return top / (qMin * qMin);
     };
-    const double stepX = bound(a, &Corner::a, true) + bound(b, &Corner::b, true);
-    const double stepY = bound(a, &Corner::a, false) + bound(b, &Corner::b, false);
+    const double stepX = bound(&Corner::a, true) + bound(&Corner::b, true);
+    const double stepY = bound(&Corner::a, false) + bound(&Corner::b, false);
     return std::max(stepX, stepY);
+}
+
+bool Load(const TexturedTriangles& draw, UINT vertex, const D3DMATRIX& m, double texWidth,
+          double texHeight, ClipPoint& out)
+{
+    const BYTE* v = draw.vertices + static_cast<std::size_t>(vertex) * draw.stride;
+    float p[3], uv[2];
+    std::memcpy(p, v, sizeof p);
+    std::memcpy(uv, v + draw.texOffset, sizeof uv);
+    out.x = p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41;
+    out.y = p[0] * m._12 + p[1] * m._22 + p[2] * m._32 + m._42;
+    out.z = p[0] * m._13 + p[1] * m._23 + p[2] * m._33 + m._43;
+    out.w = p[0] * m._14 + p[1] * m._24 + p[2] * m._34 + m._44;
+    out.u = uv[0] * texWidth;
+    out.v = uv[1] * texHeight;
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z) &&
+           std::isfinite(out.w) && std::isfinite(out.u) && std::isfinite(out.v);
+}
+
+// The step bound of the part of a triangle that GL draws: in front of the near plane and
+// on the screen, widened by the reach of neighbouring pixels.
+double TriangleStep(const Polygon& triangle, double width, double height)
+{
+    const double kx = 1.0 + 2.0 * kReach / width, ky = 1.0 + 2.0 * kReach / height;
+    Polygon p = Clip(triangle, [](const ClipPoint& a) { return a.z; });
+    p = Clip(p, [kx](const ClipPoint& a) { return kx * a.w - a.x; });
+    p = Clip(p, [kx](const ClipPoint& a) { return kx * a.w + a.x; });
+    p = Clip(p, [ky](const ClipPoint& a) { return ky * a.w - a.y; });
+    p = Clip(p, [ky](const ClipPoint& a) { return ky * a.w + a.y; });
+    if (p.count < 3)
+    {
+        return 0.0; // nothing drawn
+    }
+    Corner c[8];
+    for (int i = 0; i < p.count; ++i)
+    {
+        if (!(p.p[i].w > 1e-9))
+        {
+            return INFINITY;
+        }
+        const double q = 1.0 / p.p[i].w;
+        c[i] = {p.p[i].x * q * 0.5 * width, p.p[i].y * q * 0.5 * height, q, p.p[i].u * q,
+                p.p[i].v * q};
+    }
+    return PolygonStep(c, p.count);
 }
 } // namespace
 
@@ -136,16 +215,16 @@ bool MagnifiesEverywhere(const TexturedTriangles& draw, const D3DMATRIX& clip, f
         {
             at[0] = 0, at[1] = t + 1, at[2] = t + 2;
         }
-        Corner c[3];
+        Polygon triangle;
+        triangle.count = 3;
         for (int k = 0; k < 3; ++k)
         {
-            if (!Project(draw, vertexAt(at[k]), clip, 0.5 * width, 0.5 * height, texWidth,
-                         texHeight, c[k]))
+            if (!Load(draw, vertexAt(at[k]), clip, texWidth, texHeight, triangle.p[k]))
             {
                 return false;
             }
         }
-        if (!(TriangleStep(c) < limit))
+        if (!(TriangleStep(triangle, width, height) < limit))
         {
             return false;
         }

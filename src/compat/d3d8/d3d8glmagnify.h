@@ -19,11 +19,11 @@ struct TexturedTriangles
     UINT indexSize = 2;
 };
 
-// True when, inside every triangle and the two pixels around it that GL's differences of
-// neighbouring pixels reach, one pixel step moves fewer than `limit` texels of a texture of
-// the given size. `clip` takes a position to clip space (row vectors, world * view *
-// projection); the viewport is width x height pixels. False for points and lines, and for a
-// triangle reaching behind the eye.
+// True when, inside the drawn part of every triangle (in front of the near plane, on the
+// screen) and the two pixels around it that GL's differences of neighbouring pixels reach,
+// one pixel step moves fewer than `limit` texels of a texture of the given size. `clip`
+// takes a position to clip space (row vectors, world * view * projection); the viewport is
+// width x height pixels. False for points and lines.
 bool MagnifiesEverywhere(const TexturedTriangles& draw, const D3DMATRIX& clip, float width,
                          float height, float texWidth, float texHeight, float limit = 0.9f);
 } // namespace compat::d3d8

@@ -319,6 +319,106 @@ TEST_F(D3D8Render, TheMipFilterPicksOrBlendsTheLevels)
     tex->Release();
 }
 
+// Texture stages after the first take the result before them: texture x colour, then x a
+// second texture through the second coordinate pair, then x colour again in a stage without a
+// texture, give the picture of the first texture's pass multiplied by a second pass of the
+// other texture. A later draw with the stages after the first turned off is not touched by them.
+TEST_F(D3D8Render, LaterStagesWorkOnTheStageBefore)
+{
+    IDirect3DTexture8* textures[2] = {};
+    const std::uint32_t texels[2][4] = {{0xFFFF8040, 0xFF40FF80, 0xFF8040FF, 0xFFFFFFFF},
+                                        {0xFF808080, 0xFFFFFFFF, 0xFF204060, 0xFFC0C000}};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[i]),
+                  D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(textures[i]->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        std::memcpy(lr.pBits, texels[i], 8);
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + lr.Pitch, texels[i] + 2, 8);
+        ASSERT_EQ(textures[i]->UnlockRect(0), D3D_OK);
+    }
+    struct TwoSetVertex
+    {
+        float x, y, z;
+        D3DCOLOR colour;
+        float u0, v0, u1, v1;
+    };
+    const D3DCOLOR colour = 0xFFE0B090;
+    // The second set is the first turned half a circle.
+    const TwoSetVertex quad[4] = {{-1, 1, 0.5f, colour, 0, 0, 1, 1},
+                                  {1, 1, 0.5f, colour, 1, 0, 0, 1},
+                                  {-1, -1, 0.5f, colour, 0, 1, 1, 0},
+                                  {1, -1, 0.5f, colour, 1, 1, 0, 0}};
+    const UINT probes[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
+    for (DWORD stage = 0; stage < 3; ++stage)
+    {
+        dev->SetTextureStageState(stage, D3DTSS_MINFILTER, D3DTEXF_POINT);
+        dev->SetTextureStageState(stage, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    }
+    auto single = [&](IDirect3DTexture8* texture, bool secondSet)
+    {
+        dev->SetTexture(0, texture);
+        dev->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, secondSet ? 1 : 0);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSetVertex)), D3D_OK);
+    };
+    auto read = [&](Rgba(&out)[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = Pixel(probes[i][0], probes[i][1]);
+    };
+
+    // Two passes: the first texture, then the second multiplied onto it.
+    Rgba firstPass[4], twoPasses[4], cascade[4], after[4];
+    single(textures[0], false);
+    read(firstPass);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCCOLOR);
+    single(textures[1], true);
+    read(twoPasses);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+
+    // One pass through three stages.
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    dev->SetTexture(0, textures[0]);
+    dev->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    dev->SetTexture(1, textures[1]);
+    dev->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    dev->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    dev->SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSetVertex)), D3D_OK);
+    read(cascade);
+
+    // The later stages off again: the first texture's pass alone.
+    dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    dev->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    dev->SetTexture(1, nullptr);
+    single(textures[0], false);
+    read(after);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(GlDeviceWindow::Near(cascade[i], twoPasses[i], 2))
+            << "probe " << i << ": " << cascade[i].r << ", " << cascade[i].g << ", " << cascade[i].b
+            << " for " << twoPasses[i].r << ", " << twoPasses[i].g << ", " << twoPasses[i].b;
+        EXPECT_TRUE(GlDeviceWindow::Near(after[i], firstPass[i], 0)) << "probe " << i;
+    }
+    // Not the first pass again: the second texture shows.
+    EXPECT_FALSE(GlDeviceWindow::Near(cascade[0], firstPass[0], 8));
+    dev->SetTexture(0, nullptr);
+    for (auto* t : textures)
+        t->Release();
+}
+
 TEST_F(D3D8Render, DrawsFromVertexAndIndexBuffers)
 {
     // The base vertex skips the stray first vertex.
