@@ -19,8 +19,8 @@
 #include "system/pdxwresourcemanager.h"
 #include "textureload.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <support/render_samples.h>
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -102,24 +102,7 @@ struct RoomBench
     // context the device made current), or -1 where queries are missing.
     double FrameFragments()
     {
-        auto gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
-        auto del =
-            reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
-        auto begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
-        auto end = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
-        auto result = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(
-            SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
-        if (!gen || !del || !begin || !end || !result)
-            return -1;
-        GLuint query = 0;
-        gen(1, &query);
-        begin(GL_SAMPLES_PASSED, query);
-        Frame();
-        end(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        result(query, GL_QUERY_RESULT, &samples);
-        del(1, &query);
-        return samples;
+        return qxtest::SamplesPassed([this] { Frame(); });
     }
 
     ~RoomBench()

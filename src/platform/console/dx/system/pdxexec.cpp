@@ -3,6 +3,7 @@
 #include "pdxexec.h"
 
 #include "pdxbufferpool.h"
+#include "pdxlightmapquad.h"
 #include "pdxrenderstate.h"
 #include "pdxshaderbridge.h"
 #include "pdxtexture.h"
@@ -432,20 +433,11 @@ void PDXExec::ShaderTable(RTCLExecContext& context)
 void PDXExec::Texture(RTCLExecContext& context)
 {
     PDXShaderStage* stage = UseDefaultShader();
-    const u32 flags = Arg(context, 3);
     if (!stage)
     {
         return;
     }
-    if (flags & 1)
-    {
-        PRTResource* resource = g_textureManager ? g_textureManager->Get(Arg(context, 2)) : nullptr;
-        stage->units[0].texture = dynamic_cast<PRTTexture*>(resource);
-    }
-    else if (flags & 2)
-    {
-        stage->units[0].texture = Ptr<PRTTexture>(context, 4);
-    }
+    stage->units[0].texture = PDXTextureOfRecord(context.current, stage->units[0].texture);
 }
 
 void PDXExec::AlphaBlend(RTCLExecContext& context)
@@ -593,6 +585,10 @@ void PDXExec::SpriteList(RTCLExecContext& context)
 
 void PDXExec::Quad(RTCLExecContext& context)
 {
+    if (PDXDrawQuadWithLightMap(context))
+    {
+        return;
+    }
     const void* vertices = Ptr<const void>(context, 2);
     ForEachStage(
         [&](PDXShaderStage&)
