@@ -948,13 +948,18 @@ void SetPlayfieldColours(Stretch& s)
 }
 
 // Draws the background and playfield of columns [column, end) (one colour when they look the
-// same).
-void DrawPlayfield(const Stretch& s, u32 column, u32 end)
+// same); the copy for the caller's own code, and a function.
+[[gnu::always_inline]] inline void DrawPlayfieldHere(const Stretch& s, u32 column, u32 end)
 {
     if (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background))
         std::memset(s.line + column, s.colours[0], end - column);
     else
         FillPlayfield(s, column, end);
+}
+
+void DrawPlayfield(const Stretch& s, u32 column, u32 end)
+{
+    DrawPlayfieldHere(s, column, end);
 }
 } // namespace
 
@@ -1048,7 +1053,7 @@ void TIA::DrawLogged(u32 count, u32 column)
         {
             s.colours = mPlayfieldRuns[k].colours;
             SetPlayfieldColours(s);
-            DrawPlayfield(s, a, b);
+            DrawPlayfieldHere(s, a, b);
         }
     }
     if ((mLogEnabled & (kP0 | kP1 | kM0 | kM1 | kBL)) == 0)
