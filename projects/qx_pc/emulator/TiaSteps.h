@@ -1,0 +1,297 @@
+// Eight columns of a scan line at a time in one 64-bit word: the background and playfield of
+// a stretch of columns, then the objects over it with their colours and collision latches.
+#pragma once
+
+#include "TiaTables.h"
+
+#include <bit>
+#include <cstring>
+
+namespace tiadraw
+{
+static_assert(std::endian::native == std::endian::little,
+              "eight-column words keep the leftmost column in their lowest byte");
+
+constexpr u64 kEveryByte = 0x0101010101010101ull;
+inline u64 Columns8(const u8* p)
+{
+    u64 w;
+    std::memcpy(&w, p, sizeof(w));
+    return w;
+}
+
+// Byte masks of two playfield cells (eight columns) by their two bits: 0xFF where set.
+constexpr u64 kCellPairs[4] = {0, 0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull, ~0ull};
+
+// What a stretch of pixels is drawn from, gathered once for all its steps.
+struct Stretch
+{
+    u8* line; // column 0 of the line being drawn
+    u64 cells;
+    u64 background;
+    u64 playfield[2]; // by half line
+    const u8* p0;
+    const u8* p1;
+    const u8* m0;
+    const u8* m1;
+    const u8* bl;
+    u64 m0Mask, m1Mask, blMask;
+    u64 g0, g1;
+    u64 player0Colour, player1Colour;
+    const u8* colours;
+    const u8* priority[2];
+    const u16* collisions;
+    u32 objectSteps; // bit k: the step from column 8k may show an object
+};
+
+// Bit 7 of each byte that is not 0.
+inline u64 NonZeroBytes(u64 w)
+{
+    return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
+}
+
+// The objects over the playfield in the step from column x, within the valid bytes of v.
+template <bool Players, bool Others, bool PlayersOnly>
+[[gnu::always_inline]] inline u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v,
+                                              u16& collisions)
+{
+    const u32 half = x >= 80 ? 1 : 0;
+    const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
+    u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
+    if constexpr (Players)
+    {
+        player0 = Columns8(s.p0 + x) & s.g0;
+        player1 = Columns8(s.p1 + x) & s.g1;
+    }
+    if constexpr (Others)
+    {
+        missile0 = Columns8(s.m0 + x) & s.m0Mask;
+        missile1 = Columns8(s.m1 + x) & s.m1Mask;
+        ball = Columns8(s.bl + x) & s.blMask;
+    }
+    const u64 objects = ball | missile0 | missile1 | player0 | player1;
+    if ((objects & valid) == 0)
+        return v;
+    if constexpr (PlayersOnly)
+    {
+        // Whole bytes at once: player 0 over player 1 over the playfield.
+        const u64 mask0 = (NonZeroBytes(player0) >> 7) * 0xFF & valid;
+        const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF & valid;
+        const u64 onPlayfield = pfMask & valid;
+        // The latches of the three pairs, from the collision table.
+        constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
+        constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
+        constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
+        collisions |= static_cast<u16>(((mask0 & mask1) != 0 ? kPlayers : 0) |
+                                       ((mask0 & onPlayfield) != 0 ? kPlayer0Playfield : 0) |
+                                       ((mask1 & onPlayfield) != 0 ? kPlayer1Playfield : 0));
+        v = (v & ~mask1) | (s.player1Colour & mask1);
+        return (v & ~mask0) | (s.player0Colour & mask0);
+    }
+    else
+    {
+        // Bit 7 of a byte: its column holds an object pixel.
+        u64 flags = NonZeroBytes(objects) & valid;
+        // The object bits of each column, one byte each.
+        const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
+                         (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
+        // Straight from one object column to the next by the trailing zeros.
+        for (; flags != 0; flags &= flags - 1)
+        {
+            const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
+            const u32 b = static_cast<u8>(bits >> (8 * j));
+            collisions |= s.collisions[b];
+            const u64 colour = s.colours[s.priority[half][b]];
+            v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
+        }
+        return v;
+    }
+}
+
+// The bounds of the eight-column steps over columns [column, end), from the multiple of 8 at or
+// before the first column, so that a step lies in one half line and covers two playfield
+// cells, and the bytes of the end steps inside the stretch.
+struct StepRange
+{
+    u32 firstStep, lastStep;
+    u64 headValid, tailValid;
+
+    StepRange(u32 column, u32 end)
+        : firstStep(column & ~(kStepColumns - 1)), lastStep((end - 1) & ~(kStepColumns - 1)),
+          headValid(~0ull << (8 * (column - firstStep))),
+          tailValid(~0ull >> (8 * (lastStep + kStepColumns - end)))
+    {
+    }
+};
+
+// The background and playfield of columns [column, end) in eight-column steps; the bytes of a
+// step outside the stretch are written back as they were.
+[[gnu::always_inline]] inline void FillPlayfield(const Stretch& s, u32 column, u32 end)
+{
+    const StepRange r(column, end);
+    // Locals: the stores through the line (a byte pointer) force no reloads of them.
+    u8* const line = s.line;
+    // Every step is written whole; the bytes of the end steps outside the stretch are put
+    // back afterwards.
+    u64 head, tail;
+    std::memcpy(&head, line + r.firstStep, sizeof(head));
+    std::memcpy(&tail, line + r.lastStep, sizeof(tail));
+    u64 cells = s.cells >> (r.firstStep >> 2); // the two cells of the step in bits 0 and 1
+    u32 x = r.firstStep;
+    // Each half line from the step words of its two cells' four patterns.
+    for (u32 half = x < 80 ? 0 : 1; half < 2 && x <= r.lastStep; ++half)
+    {
+        const u64 background = s.background;
+        const u64 playfield = s.playfield[half];
+        const u64 words[4] = {
+            background, (background & ~kCellPairs[1]) | (playfield & kCellPairs[1]),
+            (background & ~kCellPairs[2]) | (playfield & kCellPairs[2]), playfield};
+        const u32 stop = std::min(r.lastStep, half == 0 ? 80 - kStepColumns : 160 - kStepColumns);
+        // Four steps at a time while they last.
+        for (; x + 3 * kStepColumns <= stop; x += 4 * kStepColumns, cells >>= 8)
+        {
+            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
+            std::memcpy(line + x + kStepColumns, &words[(cells >> 2) & 3], sizeof(u64));
+            std::memcpy(line + x + 2 * kStepColumns, &words[(cells >> 4) & 3], sizeof(u64));
+            std::memcpy(line + x + 3 * kStepColumns, &words[(cells >> 6) & 3], sizeof(u64));
+        }
+        for (; x <= stop; x += kStepColumns, cells >>= 2)
+            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
+    }
+    u64 v;
+    if (r.firstStep == r.lastStep)
+    {
+        const u64 valid = r.headValid & r.tailValid;
+        std::memcpy(&v, line + r.firstStep, sizeof(v));
+        v = (head & ~valid) | (v & valid);
+        std::memcpy(line + r.firstStep, &v, sizeof(v));
+    }
+    else
+    {
+        std::memcpy(&v, line + r.firstStep, sizeof(v));
+        v = (head & ~r.headValid) | (v & r.headValid);
+        std::memcpy(line + r.firstStep, &v, sizeof(v));
+        std::memcpy(&v, line + r.lastStep, sizeof(v));
+        v = (tail & ~r.tailValid) | (v & r.tailValid);
+        std::memcpy(line + r.lastStep, &v, sizeof(v));
+    }
+}
+
+// The objects over the drawn playfield of columns [column, end), in the steps that may show
+// one. Players tells whether a player may show, Others whether a missile or the ball may;
+// PlayersOnly: no missile or ball may, and the players are drawn over the playfield without
+// the score colours. Returns the collision latches.
+template <bool Players, bool Others, bool PlayersOnly = false, bool WithPlayfield = false>
+[[gnu::always_inline]] inline u16 DrawObjectSteps(const Stretch& s, u32 column, u32 end,
+                                                  u16 collisions)
+{
+    if constexpr (WithPlayfield)
+        FillPlayfield(s, column, end);
+    const StepRange r(column, end);
+    u8* const line = s.line;
+    const u32 first = r.firstStep / kStepColumns;
+    const u32 last = r.lastStep / kStepColumns;
+    u32 steps = s.objectSteps & ((2u << last) - 1) & ~((1u << first) - 1);
+    for (; steps != 0; steps &= steps - 1)
+    {
+        const u32 x = static_cast<u32>(std::countr_zero(steps)) * kStepColumns;
+        u64 stepValid = ~0ull;
+        if (x == r.firstStep)
+            stepValid &= r.headValid;
+        if (x == r.lastStep)
+            stepValid &= r.tailValid;
+        u64 v;
+        std::memcpy(&v, line + x, sizeof(v));
+        v = ComposeStep<Players, Others, PlayersOnly>(s, x, stepValid, v, collisions);
+        std::memcpy(line + x, &v, sizeof(v));
+    }
+    return collisions;
+}
+
+// The state the objects of a stretch are drawn with.
+struct ObjectState
+{
+    const u8* const* rows; // by object, from column 0
+    const u32* steps;      // by object
+    u8 enabled;
+    u8 shown[2];
+};
+
+// The objects of one state over [column, end) of a stretch (and its playfield first when
+// WithPlayfield, else it is drawn); s holds the line, its cells, colours and priorities.
+// Returns the collision latches. This copy is for the caller's own code.
+template <bool WithPlayfield>
+[[gnu::always_inline]] inline u16 DrawObjectsHere(Stretch& s, const ObjectState& o, u8 mode,
+                                                  u32 column, u32 end, u16 collisions)
+{
+    constexpr u32 kRowP0 = 0, kRowP1 = 1, kRowM0 = 2, kRowM1 = 3, kRowBL = 4;
+    auto enabled = [&](u8 bit) { return (o.enabled & bit) ? ~0ull : 0; };
+    // Only the objects that the chosen steps look at. A player is enabled exactly when its
+    // shown graphics byte is not 0, so only the missiles and the ball need their enabled bits
+    // as masks.
+    s.collisions = kTables.collision;
+    s.objectSteps = ((o.enabled & TIA::kP0) ? o.steps[kRowP0] : 0) |
+                    ((o.enabled & TIA::kP1) ? o.steps[kRowP1] : 0) |
+                    ((o.enabled & TIA::kM0) ? o.steps[kRowM0] : 0) |
+                    ((o.enabled & TIA::kM1) ? o.steps[kRowM1] : 0) |
+                    ((o.enabled & TIA::kBL) ? o.steps[kRowBL] : 0);
+    s.p0 = o.rows[kRowP0];
+    s.p1 = o.rows[kRowP1];
+    s.g0 = o.shown[0] * kEveryByte;
+    s.g1 = o.shown[1] * kEveryByte;
+    if ((o.enabled & (TIA::kM0 | TIA::kM1 | TIA::kBL)) == 0)
+    {
+        if (mode == 0)
+        {
+            s.player0Colour = s.colours[2] * kEveryByte;
+            s.player1Colour = s.colours[3] * kEveryByte;
+            return DrawObjectSteps<true, false, true, WithPlayfield>(s, column, end, collisions);
+        }
+        return DrawObjectSteps<true, false, false, WithPlayfield>(s, column, end, collisions);
+    }
+    s.m0 = o.rows[kRowM0];
+    s.m1 = o.rows[kRowM1];
+    s.bl = o.rows[kRowBL];
+    s.m0Mask = enabled(TIA::kM0) & (kEveryByte * TIA::kM0);
+    s.m1Mask = enabled(TIA::kM1) & (kEveryByte * TIA::kM1);
+    s.blMask = enabled(TIA::kBL) & (kEveryByte * TIA::kBL);
+    return DrawObjectSteps<true, true, false, WithPlayfield>(s, column, end, collisions);
+}
+
+// The same as a function of its own.
+template <bool WithPlayfield>
+inline u16 DrawObjects(Stretch& s, const ObjectState& o, u8 mode, u32 column, u32 end,
+                       u16 collisions)
+{
+    return DrawObjectsHere<WithPlayfield>(s, o, mode, column, end, collisions);
+}
+
+// A stretch of the line from column 0 at line, with the cells and the priorities of the mode.
+inline Stretch LineStretch(u8* line, u64 cells, const u8 (&priority)[2][256], u8 mode)
+{
+    Stretch s;
+    s.line = line;
+    s.cells = cells;
+    s.priority[0] = priority[0] + mode;
+    s.priority[1] = priority[1] + mode;
+    return s;
+}
+
+// Background and playfield colours of a stretch.
+inline void SetPlayfieldColours(Stretch& s)
+{
+    s.background = s.colours[0] * kEveryByte;
+    s.playfield[0] = s.colours[s.priority[0][TIA::kPF]] * kEveryByte;
+    s.playfield[1] = s.colours[s.priority[1][TIA::kPF]] * kEveryByte;
+}
+
+// Draws the background and playfield of columns [column, end) (one colour when they look the
+// same); the copy for the caller's own code, and a function.
+[[gnu::always_inline]] inline void DrawPlayfieldHere(const Stretch& s, u32 column, u32 end)
+{
+    if (s.cells == 0 || (s.playfield[0] == s.background && s.playfield[1] == s.background))
+        std::memset(s.line + column, s.colours[0], end - column);
+    else
+        FillPlayfield(s, column, end);
+}
+} // namespace tiadraw
