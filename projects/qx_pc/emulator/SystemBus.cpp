@@ -15,22 +15,6 @@ SystemBus::SystemBus(u32 addressBits, u32 pageBits)
         SetPageAccess(static_cast<u16>(i), ::PageAccess{nullptr, nullptr, &mNullDevice});
 }
 
-void SystemBus::SetPageAccess(u16 page, const ::PageAccess& access)
-{
-    mPages[page] = access;
-    // The page's window less its first address stays away from 0, which stands for none: host
-    // memory starts far above the bus's 64 KB.
-    const uintptr_t first = static_cast<uintptr_t>(page) << mPageShift;
-    const auto at = [first](const u8* base)
-    { return base ? reinterpret_cast<uintptr_t>(base) - first : uintptr_t{0}; };
-    mPeekAt[page] = at(access.directPeekBase);
-    mPokeAt[page] = at(access.directPokeBase);
-    assert((mPeekAt[page] != 0) == (access.directPeekBase != nullptr));
-    assert((mPokeAt[page] != 0) == (access.directPokeBase != nullptr));
-    mPageDevices[page] = access.device;
-    mFetchSize = mFetchWordEnd = mFetchInstructionEnd = 0;
-}
-
 SystemBus::~SystemBus()
 {
     for (u32 i = 0; i < mDeviceCount; ++i)

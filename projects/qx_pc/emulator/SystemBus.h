@@ -7,6 +7,7 @@
 #include "PageAccess.h"
 #include "ptypes.h"
 
+#include <cassert>
 #include <cstdint>
 
 class Cpu6502;
@@ -30,8 +31,23 @@ public:
     // Takes ownership and calls BusDevice::MapPages; later devices override earlier claims.
     void AttachDevice(BusDevice* device);
 
-    // Also forgets the fetch window, which may show the page.
-    void SetPageAccess(u16 page, const ::PageAccess& access);
+    // Also forgets the fetch window, which may show the page. Inline: a bank switch maps every
+    // page of its bank.
+    void SetPageAccess(u16 page, const ::PageAccess& access)
+    {
+        mPages[page] = access;
+        // The page's window less its first address stays away from 0, which stands for none:
+        // host memory starts far above the bus's 64 KB.
+        const uintptr_t first = static_cast<uintptr_t>(page) << mPageShift;
+        mPeekAt[page] =
+            access.directPeekBase ? reinterpret_cast<uintptr_t>(access.directPeekBase) - first : 0;
+        mPokeAt[page] =
+            access.directPokeBase ? reinterpret_cast<uintptr_t>(access.directPokeBase) - first : 0;
+        assert((mPeekAt[page] != 0) == (access.directPeekBase != nullptr));
+        assert((mPokeAt[page] != 0) == (access.directPokeBase != nullptr));
+        mPageDevices[page] = access.device;
+        mFetchSize = mFetchWordEnd = mFetchInstructionEnd = 0;
+    }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
     u8 Peek(u16 address) { return PeekAs<false>(address); }
