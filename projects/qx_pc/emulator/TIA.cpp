@@ -788,36 +788,38 @@ void TIA::Poke(u16 address, u8 value)
         StallToLineEnd();
         return;
     }
-    // The writes of the drawing state, one function each for the register known at compile
-    // time; Poke itself keeps no registers, so that each case only jumps.
-    switch (r)
-    {
-#define QX_STATE_WRITE(reg)                                                                        \
-    case reg:                                                                                      \
-        PokeStateOf<reg>(value);                                                                   \
-        return;
-        QX_STATE_WRITE(COLUP0)
-        QX_STATE_WRITE(COLUP1)
-        QX_STATE_WRITE(COLUPF)
-        QX_STATE_WRITE(COLUBK)
-        QX_STATE_WRITE(PF0)
-        QX_STATE_WRITE(PF1)
-        QX_STATE_WRITE(PF2)
-        QX_STATE_WRITE(GRP0)
-        QX_STATE_WRITE(GRP1)
-        QX_STATE_WRITE(ENAM0)
-        QX_STATE_WRITE(ENAM1)
-        QX_STATE_WRITE(ENABL)
-#undef QX_STATE_WRITE
-    default:
-        PokeRegister(r, value);
-        return;
-    }
+    kPokes[r](*this, address, value);
 }
 
-template <u32 R> void TIA::PokeStateOf(u8 value)
+// The drawing-state registers each through a function of their own, for the register known at
+// compile time; the others through PokeRegister. Poke keeps no registers and only jumps.
+const std::array<TIA::PokeFunction, 64> TIA::kPokes = []
 {
-    PokeState(R, value);
+    std::array<PokeFunction, 64> pokes{};
+    pokes.fill(&TIA::PokeOtherRegister);
+    pokes[COLUP0] = &TIA::PokeStateOf<COLUP0>;
+    pokes[COLUP1] = &TIA::PokeStateOf<COLUP1>;
+    pokes[COLUPF] = &TIA::PokeStateOf<COLUPF>;
+    pokes[COLUBK] = &TIA::PokeStateOf<COLUBK>;
+    pokes[PF0] = &TIA::PokeStateOf<PF0>;
+    pokes[PF1] = &TIA::PokeStateOf<PF1>;
+    pokes[PF2] = &TIA::PokeStateOf<PF2>;
+    pokes[GRP0] = &TIA::PokeStateOf<GRP0>;
+    pokes[GRP1] = &TIA::PokeStateOf<GRP1>;
+    pokes[ENAM0] = &TIA::PokeStateOf<ENAM0>;
+    pokes[ENAM1] = &TIA::PokeStateOf<ENAM1>;
+    pokes[ENABL] = &TIA::PokeStateOf<ENABL>;
+    return pokes;
+}();
+
+template <u32 R> void TIA::PokeStateOf(TIA& tia, u32, u8 value)
+{
+    tia.PokeState(R, value);
+}
+
+void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
+{
+    tia.PokeRegister(address & 0x3F, value);
 }
 
 [[gnu::always_inline]] inline bool TIA::WriteChanges(u32 r, u8 value) const
@@ -969,7 +971,7 @@ template <u32 R> void TIA::PokeStateOf(u8 value)
         AddObjectRun(column);
 }
 
-void TIA::PokeRegister(u32 r, u8 value)
+[[gnu::always_inline]] inline void TIA::PokeRegister(u32 r, u8 value)
 {
     const i64 clock = Clock();
     // The colour clock within the line, for the registers whose effect depends on it.

@@ -5,6 +5,7 @@
 #include "BusDevice.h"
 #include "FrameSource.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -75,9 +76,13 @@ private:
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
     // PokeState of one register.
-    template <u32 R> [[gnu::noinline]] void PokeStateOf(u8 value);
+    template <u32 R> static void PokeStateOf(TIA& tia, u32 address, u8 value);
+    static void PokeOtherRegister(TIA& tia, u32 address, u8 value);
+    // Poke's function by register (WSYNC aside), given the address written.
+    using PokeFunction = void (*)(TIA& tia, u32 address, u8 value);
+    static const std::array<PokeFunction, 64> kPokes;
     // Poke of every register but WSYNC and those of PokeState.
-    [[gnu::noinline]] void PokeRegister(u32 r, u8 value);
+    void PokeRegister(u32 r, u8 value);
     // Leaves the catch-up up to the clock for later (the latest of those asked for).
     void Defer(i64 clock);
     [[gnu::always_inline]] void DrawPixels(u32 count, u32 column);
