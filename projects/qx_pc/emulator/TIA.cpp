@@ -262,7 +262,6 @@ void TIA::ClearRegisters()
     mCtrlpf = mModeBits = 0;
     mRefp[0] = mRefp[1] = 0;
     mPlayfield = 0;
-    mLeftCells = mMirroredCells = 0;
     mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
     mEnam[0] = mEnam[1] = mEnabl = mDelayedEnabl = 0;
     std::memset(mMotion, 0, sizeof(mMotion));
@@ -743,17 +742,19 @@ void TIA::UpdateBallEnabled()
     SetEnabled(kBL, (mVdelbl ? mDelayedEnabl : mEnabl) != 0);
 }
 
-void TIA::UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored)
+void TIA::UpdatePlayfield(u32 reg, u8 value)
 {
     SetEnabled(kPF, mPlayfield != 0);
-    mLeftCells = (mLeftCells & ~mask) | left;
-    mMirroredCells = (mMirroredCells & ~mirroredMask) | mirrored;
-    UpdateShownCells();
+    const Tables& tables = SharedTables();
+    mShownCells = (mShownCells & ~tables.playfieldMask[mReflected][reg]) |
+                  tables.playfieldCells[mReflected][reg][value];
 }
 
 void TIA::UpdateShownCells()
 {
-    mShownCells = mLeftCells | (static_cast<u64>(mReflected ? mMirroredCells : mLeftCells) << 20);
+    const auto& cells = SharedTables().playfieldCells[mReflected];
+    mShownCells = cells[0][(mPlayfield & 0x0000Fu) << 4] | cells[1][(mPlayfield >> 4) & 0xFFu] |
+                  cells[2][mPlayfield >> 12];
 }
 
 u8 TIA::StoredColor(u8 value) const
@@ -814,7 +815,7 @@ const std::array<TIA::PokeFunction, 64> TIA::kPokes = []
 
 template <u32 R> void TIA::PokeStateOf(TIA& tia, u32, u8 value)
 {
-    tia.PokeState(R, value);
+    tia.PokeState<R>(value);
 }
 
 void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
@@ -851,7 +852,6 @@ void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
 
 [[gnu::always_inline]] inline void TIA::ApplyWrite(u32 r, u8 value)
 {
-    const u8* reversed = SharedTables().reversed;
     switch (r)
     {
     case COLUP0:
@@ -862,15 +862,15 @@ void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
         break;
     case PF0:
         mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
-        UpdatePlayfield(0x0000F, value >> 4, 0xF0000, reversed[value >> 4] << 12);
+        UpdatePlayfield(0, value);
         break;
     case PF1:
         mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
-        UpdatePlayfield(0x00FF0, reversed[value] << 4, 0x0FF00, static_cast<u32>(value) << 8);
+        UpdatePlayfield(1, value);
         break;
     case PF2:
         mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
-        UpdatePlayfield(0xFF000, static_cast<u32>(value) << 12, 0x000FF, reversed[value]);
+        UpdatePlayfield(2, value);
         break;
     case GRP0:
         mGrp[0] = value;
@@ -898,8 +898,9 @@ void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
     }
 }
 
-[[gnu::always_inline]] inline void TIA::PokeState(u32 r, u8 value)
+template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
 {
+    constexpr u32 r = R;
     const i64 clock = Clock();
     const bool playfield = r >= PF0 && r <= PF2;
     i64 target = clock + (r == GRP0 || r == GRP1 ? 1 : 0);
@@ -921,22 +922,40 @@ void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
     // From the window's first column on, pixels before the effect show the old state.
     const bool logged = effect >= mLogFirstClock;
     if (effect >= mLogLimitClock ||
-        (logged &&
-         (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0))))
+        (logged && (mLogCount == 0 || mLogCount == kLogCapacity ||
+                    (playfield && ((effect - mLineStartClock) & 3) != 0))))
+    {
+        PokeStateFirst<R>(value, target, effect);
+        return;
+    }
+    ApplyWrite(R, value);
+    ++mStateVersion;
+    mLogClock = effect;
+    if (logged)
+        LogWrite(R, effect);
+}
+
+template <u32 R> void TIA::PokeStateFirst(u8 value, i64 target, i64 effect)
+{
+    constexpr bool playfield = R >= PF0 && R <= PF2;
+    if (effect >= mLogLimitClock || mLogCount == kLogCapacity ||
+        (playfield && ((effect - mLineStartClock) & 3) != 0))
     {
         // The pixels before the effect drawn with the old state first.
         RenderUpTo(target);
         ++mStateVersion;
-        ApplyWrite(r, value);
+        ApplyWrite(R, value);
         return;
     }
-    if (logged && mLogCount == 0)
-        StartLog();
-    ApplyWrite(r, value);
+    StartLog();
+    ApplyWrite(R, value);
     ++mStateVersion;
     mLogClock = effect;
-    if (!logged)
-        return;
+    LogWrite(R, effect);
+}
+
+[[gnu::always_inline]] inline void TIA::LogWrite(u32 r, i64 effect)
+{
     ++mLogCount;
     // The runs the write starts: playfield cells take it from their first column on, the
     // colours split the playfield's runs where they show there and the objects' where they

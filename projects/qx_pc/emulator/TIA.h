@@ -113,7 +113,11 @@ private:
     // A write of the colours, the playfield, the graphics or the enable bits: before the
     // window's first column (or where nothing is drawn) it changes the state only, in the rest
     // of the window's line it goes to the log, elsewhere it draws up to its effect first.
-    void PokeState(u32 r, u8 value);
+    template <u32 R> void PokeState(u8 value);
+    // PokeState's writes that draw first or start the log, out of its path.
+    template <u32 R> [[gnu::noinline]] void PokeStateFirst(u8 value, i64 target, i64 effect);
+    // The runs a logged write starts, from its effect on.
+    void LogWrite(u32 r, i64 effect);
     // Whether such a write changes the state, and the change.
     bool WriteChanges(u32 r, u8 value) const;
     void ApplyWrite(u32 r, u8 value);
@@ -130,8 +134,8 @@ private:
     void UpdateShownGraphics(u32 player);
     void UpdateMissileEnabled(u32 missile);
     void UpdateBallEnabled();
-    // Replaces the bits of one playfield register in both cell maps.
-    void UpdatePlayfield(u32 mask, u32 left, u32 mirroredMask, u32 mirrored);
+    // Replaces the cells of one playfield register (0 for PF0) with those of its value.
+    void UpdatePlayfield(u32 reg, u8 value);
     void UpdateShownCells();
     void SetEnabled(u8 bit, bool on);
     u8 StoredColor(u8 value) const;
@@ -149,13 +153,11 @@ private:
     u8 mCtrlpf = 0;
     u8 mModeBits = 0;
     u8 mRefp[2] = {};
+    // PF0 bits 4-7 in bits 0-3, PF1 in bits 4-11, PF2 in bits 12-19.
     u32 mPlayfield = 0;
-    // The playfield by cells of four columns, bit k for columns 4k..4k+3 of a half line: the
-    // left half (PF0 bits 4-7, PF1 bits 7-0, PF2 bits 0-7), which the right half repeats, and
-    // its mirror image, which the right half shows when reflected.
-    u32 mLeftCells = 0;
-    u32 mMirroredCells = 0;
-    // The cells of the whole line: the left half in bits 0-19, the right half in bits 20-39.
+    // The playfield by cells of four columns, bit k for columns 4k..4k+3 of the line: the left
+    // half (PF0 bits 4-7, PF1 bits 7-0, PF2 bits 0-7) in bits 0-19, and in bits 20-39 the right
+    // half, which repeats it or, when reflected, mirrors it.
     u64 mShownCells = 0;
     u8 mGrp[2] = {};
     u8 mDelayedGrp[2] = {};

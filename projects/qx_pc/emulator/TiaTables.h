@@ -63,6 +63,11 @@ struct Tables
     TiaPattern ball[4];
     TiaPattern missile[8][4];
     TiaPattern player[2][8];
+    // The cells of the whole line (bits 0-19 the left half, 20-39 the right, four columns
+    // each) that a value of PF0, PF1 or PF2 shows, by whether the right half mirrors the left
+    // rather than repeating it; and the cells each register decides.
+    u64 playfieldCells[2][3][256] = {};
+    u64 playfieldMask[2][3] = {};
 
     constexpr Tables()
     {
@@ -75,6 +80,7 @@ struct Tables
             reversed[i] = r;
         }
         BuildCollisions();
+        BuildPlayfieldCells();
         for (u32 size = 0; size < 4; ++size)
         {
             u8 row[160] = {};
@@ -112,6 +118,35 @@ struct Tables
                 }
                 player[suppressed][mode].Repeat(row);
             }
+        }
+    }
+
+    constexpr void BuildPlayfieldCells()
+    {
+        for (u32 reg = 0; reg < 3; ++reg)
+        {
+            for (u32 value = 0; value < 256; ++value)
+            {
+                // The left half: PF0 bits 4-7, PF1 bits 7-0, PF2 bits 0-7.
+                u32 left = 0;
+                for (u32 k = 0; k < 8; ++k)
+                {
+                    if (reg == 0 && k < 4 && (value & (0x10u << k)))
+                        left |= 1u << k;
+                    if (reg == 1 && (value & (0x80u >> k)))
+                        left |= 1u << (4 + k);
+                    if (reg == 2 && (value & (1u << k)))
+                        left |= 1u << (12 + k);
+                }
+                u32 mirrored = 0;
+                for (u32 m = 0; m < 20; ++m)
+                    if (left & (1u << (19 - m)))
+                        mirrored |= 1u << m;
+                playfieldCells[0][reg][value] = left | (static_cast<u64>(left) << 20);
+                playfieldCells[1][reg][value] = left | (static_cast<u64>(mirrored) << 20);
+            }
+            playfieldMask[0][reg] = playfieldCells[0][reg][0xFF];
+            playfieldMask[1][reg] = playfieldCells[1][reg][0xFF];
         }
     }
 

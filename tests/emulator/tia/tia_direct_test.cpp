@@ -65,6 +65,49 @@ INSTANTIATE_TEST_SUITE_P(Cycles, PlayfieldWriteDelay,
                                            PlayfieldDelay{62, "120-127"},
                                            PlayfieldDelay{63, "124-127"}));
 
+namespace
+{
+struct PlayfieldBit
+{
+    TiaRegister reg;
+    u8 value;
+    const char* repeated;
+    const char* reflected;
+};
+
+class PlayfieldBits : public TiaDirect, public ::testing::WithParamInterface<PlayfieldBit>
+{
+};
+} // namespace
+
+TEST_P(PlayfieldBits, ShowTheirCellRepeatedOrMirrored)
+{
+    // The register starts with all its bits set, which the write then replaces: line 39
+    // repeats the left half, line 41 mirrors it.
+    const PlayfieldBit& bit = GetParam();
+    for (u32 reflect = 0; reflect < 2; ++reflect)
+    {
+        At(39 + 2 * reflect, 0);
+        Poke(CTRLPF, static_cast<u8>(reflect));
+        Poke(bit.reg, 0xFF);
+        Poke(bit.reg, bit.value);
+        At(40 + 2 * reflect, 0);
+        Poke(bit.reg, 0);
+    }
+    EXPECT_EQ(Row(39, 0x1E), bit.repeated);
+    EXPECT_EQ(Row(40, 0x1E), "");
+    EXPECT_EQ(Row(41, 0x1E), bit.reflected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, PlayfieldBits,
+    ::testing::Values(PlayfieldBit{PF0, 0x10, "0-3,80-83", "0-3,156-159"},
+                      PlayfieldBit{PF0, 0x8F, "12-15,92-95", "12-15,144-147"},
+                      PlayfieldBit{PF1, 0x80, "16-19,96-99", "16-19,140-143"},
+                      PlayfieldBit{PF1, 0x01, "44-47,124-127", "44-47,112-115"},
+                      PlayfieldBit{PF2, 0x01, "48-51,128-131", "48-51,108-111"},
+                      PlayfieldBit{PF2, 0x80, "76-79,156-159", "76-83"}));
+
 TEST_F(TiaDirect, LateReflectionWaitsForTheNextLine)
 {
     At(39, 0);
