@@ -744,7 +744,6 @@ void TIA::UpdateBallEnabled()
 
 void TIA::UpdatePlayfield(u32 reg, u8 value)
 {
-    SetEnabled(kPF, mPlayfield != 0);
     const Tables& tables = SharedTables();
     mShownCells = (mShownCells & ~tables.playfieldMask[mReflected][reg]) |
                   tables.playfieldCells[mReflected][reg][value];

@@ -170,6 +170,7 @@ private:
     u8 mResmp[2] = {};
     i32 mPosition[OBJ_COUNT] = {};
     u8 mShownGrp[2] = {};
+    // The movable objects that may show (kP0 to kBL); the playfield shows by its cells.
     u8 mEnabled = 0;
     u16 mCollisions = 0;
     // The selected pattern row of each object, from column 0: the row at 160 - position. Every
