@@ -114,12 +114,6 @@ PDXShaderStage* UseDefaultShader()
     return shader && shader->stageCount > 0 ? &shader->stages[0] : nullptr;
 }
 
-IDirect3DBaseTexture8* DeviceTextureOf(PRTTexture* texture)
-{
-    auto* dx = dynamic_cast<PDXTexture*>(texture);
-    return dx ? dx->GetD3DTexture() : nullptr;
-}
-
 D3DCOLORVALUE Colour(f32 r, f32 g, f32 b, f32 a)
 {
     return D3DCOLORVALUE{r, g, b, a};
@@ -254,7 +248,7 @@ void PDXExec::ApplyShaderStage(PDXShaderStage* stage)
         }
         else
         {
-            Device()->SetTexture(0, DeviceTextureOf(stage->units[0].texture));
+            Device()->SetTexture(0, PDXDeviceTextureOf(stage->units[0].texture));
             auto* dx = dynamic_cast<PDXTexture*>(stage->units[0].texture);
             if (dx && dx->GetPaletteNumber() != 0)
             {

@@ -58,12 +58,6 @@ bool MultipliesDestination(u32 source, u32 destination)
            (source == D3DBLEND_DESTCOLOR && destination == D3DBLEND_ZERO);
 }
 
-IDirect3DBaseTexture8* DeviceTexture(PRTTexture* texture)
-{
-    auto* dx = dynamic_cast<PDXTexture*>(texture);
-    return dx ? dx->GetD3DTexture() : nullptr;
-}
-
 void SetStage(IDirect3DDevice8* device, DWORD stage, DWORD op, DWORD arg1, DWORD arg2,
               DWORD alphaOp)
 {
@@ -166,7 +160,7 @@ bool PDXDrawQuadWithLightMap(RTCLExecContext& context)
         between[count++] = next;
     }
     const auto* light = next ? RTCLPtr<const u8>(next, 2) : nullptr;
-    IDirect3DBaseTexture8* lightMap = DeviceTexture(texture);
+    IDirect3DBaseTexture8* lightMap = PDXDeviceTextureOf(texture);
     if (!light || !lightMap || !MultipliesDestination(source, destination))
     {
         return false;

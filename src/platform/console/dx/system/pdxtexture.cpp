@@ -70,6 +70,12 @@ void PDXSetDevice(IDirect3DDevice8* device)
     g_device = device;
 }
 
+IDirect3DBaseTexture8* PDXDeviceTextureOf(PRTTexture* texture)
+{
+    auto* dx = dynamic_cast<PDXTexture*>(texture);
+    return dx ? dx->GetD3DTexture() : nullptr;
+}
+
 bool PDXCheckTextureFormat(D3DFORMAT format)
 {
     IDirect3DDevice8* device = PDXGetDevice();

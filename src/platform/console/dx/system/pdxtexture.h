@@ -23,6 +23,8 @@ IDirect3DDevice8* PDXGetDevice();
 void PDXSetDevice(IDirect3DDevice8* device);
 // Whether the device accepts textures of a format (false without a device).
 bool PDXCheckTextureFormat(D3DFORMAT format);
+// The uploaded device texture of a runtime texture; null for none or one not made here.
+IDirect3DBaseTexture8* PDXDeviceTextureOf(PRTTexture* texture);
 
 class PDXTexture : public PRTTexture
 {
