@@ -76,9 +76,7 @@ Frame
     sta COLUP0
     lda #$44
     sta COLUP1
-.vblank
-    lda INTIM
-    bne .vblank
+    WAIT_TIMER
     sta WSYNC
     lda #0
     sta VBLANK
@@ -244,9 +242,7 @@ Frame
     sta SCORE
     cld
 .keep
-.overscan
-    lda INTIM
-    bne .overscan
+    WAIT_TIMER
     jmp Frame
 
 ; Bounces the ball inside columns 8..150 and rows 4..104.

@@ -49,9 +49,7 @@ Frame
     sta COLUPF
     lda #$C6
     sta COLUP1
-.vblank
-    lda INTIM
-    bne .vblank
+    WAIT_TIMER
     sta WSYNC
     lda #0
     sta VBLANK
@@ -120,9 +118,7 @@ Frame
     sta PF2
     lda #34
     sta TIM64T
-.overscan
-    lda INTIM
-    bne .overscan
+    WAIT_TIMER
     jmp Frame
 
 ; Places object X (0 player 0, 1 player 1) at column 8-135 (A) with the divide-by-15 loop on
