@@ -15,19 +15,13 @@ public:
     // Accesses that went to another address than the access before; never reset.
     u32 DistinctAccesses() const { return mDistinctAccesses; }
 
-    // A counted access: distinct-address count, the cycle, then the bus.
-    u8 Fetch(u16 address) { return FetchAs<false>(*mBus, address); }
+    // A counted read: distinct-address count, the cycle, then the bus.
     u8 Peek(u16 address) { return PeekAs<false>(*mBus, address); }
-    void Poke(u16 address, u8 value) { PokeAs<false>(*mBus, address, value); }
-    // The same for the operand bytes, which are read right after the byte before them (the
-    // opcode or the operand's first byte): their address differs from the last one.
-    u8 FetchOperand(u16 address) { return FetchOperandAs<false>(*mBus, address); }
-    u16 FetchWord(u16 address) { return FetchWordAs<false>(*mBus, address); }
 
 private:
     template <bool Console> struct Access;
 
-    // The accesses above, on the processor's own bus passed in (checked in debug builds), which a
+    // The counted accesses, on the processor's own bus passed in (checked in debug builds), which a
     // running core holds in a local; Console: the bus has the console's geometry and one bus cycle
     // is one processor cycle, both known to the compiler.
     template <bool Console> u8 FetchAs(SystemBus& bus, u16 address);

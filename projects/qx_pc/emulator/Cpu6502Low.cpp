@@ -28,15 +28,14 @@ template <bool Console> struct LowAccess
     static constexpr bool kWindowed = Console;
     [[gnu::always_inline]] bool InWindow(u16 pc) { return bus.FetchWindowHoldsInstruction(pc); }
     [[gnu::always_inline]] const u8* WindowAt(u16 pc) { return bus.FetchWindowAt(pc); }
-    [[gnu::always_inline]] u8 OpcodeFromWindow(u16, u8 value)
-    {
-        bus.WindowByteFetched(value);
-        return value;
-    }
     [[gnu::always_inline]] u8 OperandFromWindow(u16, u8 value)
     {
         bus.WindowByteFetched(value);
         return value;
+    }
+    [[gnu::always_inline]] u8 OpcodeFromWindow(u16 pc, u8 value)
+    {
+        return OperandFromWindow(pc, value);
     }
     [[gnu::always_inline]] void OperandFromWindowUnseen(u16) {}
     [[gnu::always_inline]] void IdleFetchFromWindow(u16, u8) {}

@@ -88,7 +88,7 @@ Machine::Machine(const u8* image, u32 size, u32, EventTable* events, PropertiesD
     mLeft = MakeController(mProperties.Get("Controller.Left"), Controller::kLeft, events);
     mRight = MakeController(mProperties.Get("Controller.Right"), Controller::kRight, events);
     mSwitches = std::make_unique<ConsoleSwitches>(events, mProperties);
-    mBus = std::make_unique<SystemBus>(13, 6);
+    mBus = std::make_unique<SystemBus>(SystemBus::kConsoleAddressBits, SystemBus::kConsolePageBits);
 
     const std::string cpuKind = mProperties.Get("Emulation.CPU");
     std::unique_ptr<Cpu6502> cpu;

@@ -5,7 +5,7 @@
 
 class BusDevice;
 
-// 32 bytes, so that an entry's offset in the table is one shift of the page number.
+// Kept for the bus's mapping queries; the accesses themselves read its flat per-page tables.
 struct alignas(32) PageAccess
 {
     // When set, reads (writes) of the page use base[address & page mask] without the device.

@@ -18,9 +18,9 @@ public:
     static constexpr u32 kMaxDevices = 100;
     static constexpr u32 kMaxPages = 256;
 
-    // The console uses 13 address bits and 6 page bits (128 pages of 64 bytes). At most 16
-    // address bits and kMaxPages pages.
-    SystemBus(u32 addressBits = 13, u32 pageBits = 6);
+    // By default the console's geometry (128 pages of 64 bytes). At most 16 address bits and
+    // kMaxPages pages.
+    SystemBus(u32 addressBits = kConsoleAddressBits, u32 pageBits = kConsolePageBits);
     SystemBus(const SystemBus&) = delete;
     SystemBus& operator=(const SystemBus&) = delete;
     // Deletes the devices in attach order, then the processor.
@@ -85,7 +85,8 @@ public:
     }
 
     // A processor's instruction fetch: the same as Peek, but a page with a direct read window is
-    // remembered, so that the fetches that follow from that page need no page-table lookup.
+    // remembered with the neighbouring pages whose windows continue its bytes, so that the
+    // fetches that follow from them need no page-table lookup.
     u8 Fetch(u16 address)
     {
         const u32 offset = static_cast<u32>(address) - mFetchFirst;

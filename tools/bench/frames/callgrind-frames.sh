@@ -35,8 +35,8 @@ count() { # image props frames
 
 for image in "$@"; do
     line=$(basename "$image")
+    digest=$(md5sum "$image" | cut -d' ' -f1)
     for cpu in Low High; do
-        digest=$(md5sum "$image" | cut -d' ' -f1)
         printf '"Cartridge.MD5" "%s"\n"Emulation.CPU" "%s"\n""\n' "$digest" "$cpu" >"$work/props"
         a=$(count "$image" "$work/props" "$first")
         b=$(count "$image" "$work/props" "$last")
