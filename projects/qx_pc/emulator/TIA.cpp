@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cctype>
 #include <climits>
@@ -364,10 +363,8 @@ void TIA::RunFrame()
     Cpu6502* cpu = mBus->Processor();
     if (cpu && !cpu->Run(25000))
         mJammed = 1;
-    // The pixels up to the last write that left its catch-up for later, and the fast ones.
-    Defer(mLogClock);
-    if (mDeferredClock != kNothingDeferred)
-        RenderUpTo(mDeferredClock);
+    // The pixels up to the last write that left its catch-up for later, and the logged ones.
+    RenderUpTo(mDeferredClock);
     mDeferredClock = kNothingDeferred;
     // What is left in the log takes effect after the last drawn pixel.
     mLogCount = 0;

@@ -51,7 +51,8 @@ public:
     u32 Width() const override { return static_cast<u32>(mWidth); }
     u32 Scanlines() const override { return mScanlines; }
 
-    // Draws every pixel up to the colour clock with the current register state.
+    // Draws every pixel up to the colour clock, and at least up to the effect of the last
+    // logged write; each logged write shows from its effect on.
     void RenderUpTo(i64 clock);
 
     u16 Collisions() const { return mCollisions; }

@@ -4,6 +4,7 @@
 
 #include "TiaTables.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -51,18 +52,15 @@ inline u64 NonZeroBytes(u64 w)
 }
 
 // The objects over the playfield in the step from column x, within the valid bytes of v.
-template <bool Players, bool Others, bool PlayersOnly>
+template <bool Others, bool PlayersOnly>
 [[gnu::always_inline]] inline u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v,
                                               u16& collisions)
 {
     const u32 half = x >= 80 ? 1 : 0;
     const u64 pfMask = kCellPairs[(s.cells >> (x >> 2)) & 3];
-    u64 player0 = 0, player1 = 0, missile0 = 0, missile1 = 0, ball = 0;
-    if constexpr (Players)
-    {
-        player0 = Columns8(s.p0 + x) & s.g0;
-        player1 = Columns8(s.p1 + x) & s.g1;
-    }
+    const u64 player0 = Columns8(s.p0 + x) & s.g0;
+    const u64 player1 = Columns8(s.p1 + x) & s.g1;
+    u64 missile0 = 0, missile1 = 0, ball = 0;
     if constexpr (Others)
     {
         missile0 = Columns8(s.m0 + x) & s.m0Mask;
@@ -178,10 +176,10 @@ struct StepRange
 }
 
 // The objects over the drawn playfield of columns [column, end), in the steps that may show
-// one. Players tells whether a player may show, Others whether a missile or the ball may;
-// PlayersOnly: no missile or ball may, and the players are drawn over the playfield without
-// the score colours. Returns the collision latches.
-template <bool Players, bool Others, bool PlayersOnly = false, bool WithPlayfield = false>
+// one. Others tells whether a missile or the ball may show; PlayersOnly: no missile or ball
+// may, and the players are drawn over the playfield without the score colours. Returns the
+// collision latches.
+template <bool Others, bool PlayersOnly, bool WithPlayfield>
 [[gnu::always_inline]] inline u16 DrawObjectSteps(const Stretch& s, u32 column, u32 end,
                                                   u16 collisions)
 {
@@ -202,7 +200,7 @@ template <bool Players, bool Others, bool PlayersOnly = false, bool WithPlayfiel
             stepValid &= r.tailValid;
         u64 v;
         std::memcpy(&v, line + x, sizeof(v));
-        v = ComposeStep<Players, Others, PlayersOnly>(s, x, stepValid, v, collisions);
+        v = ComposeStep<Others, PlayersOnly>(s, x, stepValid, v, collisions);
         std::memcpy(line + x, &v, sizeof(v));
     }
     return collisions;
@@ -245,9 +243,9 @@ template <bool WithPlayfield>
         {
             s.player0Colour = s.colours[2] * kEveryByte;
             s.player1Colour = s.colours[3] * kEveryByte;
-            return DrawObjectSteps<true, false, true, WithPlayfield>(s, column, end, collisions);
+            return DrawObjectSteps<false, true, WithPlayfield>(s, column, end, collisions);
         }
-        return DrawObjectSteps<true, false, false, WithPlayfield>(s, column, end, collisions);
+        return DrawObjectSteps<false, false, WithPlayfield>(s, column, end, collisions);
     }
     s.m0 = o.rows[kRowM0];
     s.m1 = o.rows[kRowM1];
@@ -255,7 +253,7 @@ template <bool WithPlayfield>
     s.m0Mask = enabled(TIA::kM0) & (kEveryByte * TIA::kM0);
     s.m1Mask = enabled(TIA::kM1) & (kEveryByte * TIA::kM1);
     s.blMask = enabled(TIA::kBL) & (kEveryByte * TIA::kBL);
-    return DrawObjectSteps<true, true, false, WithPlayfield>(s, column, end, collisions);
+    return DrawObjectSteps<true, false, WithPlayfield>(s, column, end, collisions);
 }
 
 // The same as a function of its own.
