@@ -572,6 +572,8 @@ inline void TIA::DrawPixels(u32 count, u32 column)
         DrawPlayfield(s, column, end); // no object pixel, so no collision
         return;
     }
+    // The step drawing indexes the rows and steps in this order.
+    static_assert(OBJ_P0 == 0 && OBJ_P1 == 1 && OBJ_M0 == 2 && OBJ_M1 == 3 && OBJ_BL == 4);
     const ObjectState o{mRow, mSteps, mEnabled, {mShownGrp[0], mShownGrp[1]}};
     mCollisions = DrawObjects<true>(s, o, mode, column, end, mCollisions);
 }

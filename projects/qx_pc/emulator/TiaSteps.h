@@ -222,6 +222,7 @@ template <bool WithPlayfield>
 [[gnu::always_inline]] inline u16 DrawObjectsHere(Stretch& s, const ObjectState& o, u8 mode,
                                                   u32 column, u32 end, u16 collisions)
 {
+    // In the TIA's object order, which it checks at compile time.
     constexpr u32 kRowP0 = 0, kRowP1 = 1, kRowM0 = 2, kRowM1 = 3, kRowBL = 4;
     auto enabled = [&](u8 bit) { return (o.enabled & bit) ? ~0ull : 0; };
     // Only the objects that the chosen steps look at. A player is enabled exactly when its
