@@ -164,8 +164,8 @@ u32 OverlayGlyph(char c)
 TIA::TIA(Machine& machine, SoundOutput* sound) : mMachine(machine), mSound(sound)
 {
     const Tables& tables = SharedTables();
-    // The pixel loop works on whole eight-column steps: it reads and writes back as they were
-    // up to seven bytes on either side of the pixels it draws.
+    // The pixel loop works on whole steps and groups of columns: it reads and writes back as
+    // they were up to fifteen bytes on either side of the pixels it draws.
     mBuffers[0].reset(new u8[kBufferPad + kBufferSize + kBufferPad]());
     mBuffers[1].reset(new u8[kBufferPad + kBufferSize + kBufferPad]());
     mCurrent = mBuffers[0].get() + kBufferPad;

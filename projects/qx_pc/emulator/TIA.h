@@ -17,7 +17,7 @@ class TIA : public BusDevice, public FrameSource
 {
 public:
     static constexpr u32 kBufferSize = 160 * 300;
-    static constexpr u32 kBufferPad = 8;
+    static constexpr u32 kBufferPad = 16;
 
     // Object bits of the enabled set, the pixel composition and the collision table.
     static constexpr u8 kP0 = 0x01;

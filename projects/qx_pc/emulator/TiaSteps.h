@@ -122,57 +122,94 @@ struct StepRange
     }
 };
 
-// The background and playfield of columns [column, end) in eight-column steps; the bytes of a
-// step outside the stretch are written back as they were.
-[[gnu::always_inline]] inline void FillPlayfield(const Stretch& s, u32 column, u32 end)
+// Sixteen columns at a time for the background and playfield: four cells.
+constexpr u32 kGroupColumns = 16;
+using Columns16 = u64 __attribute__((vector_size(kGroupColumns)));
+// A group reaches at most kGroupColumns - 1 bytes before and after its stretch.
+static_assert(TIA::kBufferPad >= kGroupColumns - 1);
+static_assert(80 % kGroupColumns == 0, "a half line is a whole number of groups");
+
+inline Columns16 Load16(const u8* p)
 {
-    const StepRange r(column, end);
-    // Locals: the stores through the line (a byte pointer) force no reloads of them.
+    Columns16 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store16(u8* p, Columns16 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// Byte masks of four cells (sixteen columns) by their four bits, and of the columns of a group
+// from each of its columns on (all 0 from column 16).
+struct GroupMasks
+{
+    Columns16 cells[16];
+    Columns16 from[kGroupColumns + 1];
+
+    constexpr GroupMasks() : cells{}, from{}
+    {
+        for (u32 c = 0; c < 16; ++c)
+            cells[c] = Columns16{kCellPairs[c & 3], kCellPairs[c >> 2]};
+        for (u32 j = 0; j <= kGroupColumns; ++j)
+            from[j] = Columns16{j >= 8 ? 0 : ~0ull << (8 * j), j >= 16  ? 0
+                                                               : j <= 8 ? ~0ull
+                                                                        : ~0ull << (8 * (j - 8))};
+    }
+};
+inline constexpr GroupMasks kGroupMasks;
+
+// The background and playfield of columns [a, b) with the colour words of s, for a < b: whole
+// groups are written, the columns of a group outside the stretch are left as they are.
+[[gnu::always_inline]] inline void FillPlayfield(const Stretch& s, u32 a, u32 b)
+{
     u8* const line = s.line;
-    // Every step is written whole; the bytes of the end steps outside the stretch are put
-    // back afterwards.
-    u64 head, tail;
-    std::memcpy(&head, line + r.firstStep, sizeof(head));
-    std::memcpy(&tail, line + r.lastStep, sizeof(tail));
-    u64 cells = s.cells >> (r.firstStep >> 2); // the two cells of the step in bits 0 and 1
-    u32 x = r.firstStep;
-    // Each half line from the step words of its two cells' four patterns.
-    for (u32 half = x < 80 ? 0 : 1; half < 2 && x <= r.lastStep; ++half)
+    const Columns16 background = {s.background, s.background};
+    // Background xor playfield colour by half line.
+    const Columns16 diff[2] = {background ^ s.playfield[0], background ^ s.playfield[1]};
+    auto colours = [&](u32 x, u64 cells)
+    { return background ^ (diff[x >= 80 ? 1 : 0] & kGroupMasks.cells[cells & 15]); };
+    auto blend = [&](u32 x, u32 from, u32 to)
     {
-        const u64 background = s.background;
-        const u64 playfield = s.playfield[half];
-        const u64 words[4] = {
-            background, (background & ~kCellPairs[1]) | (playfield & kCellPairs[1]),
-            (background & ~kCellPairs[2]) | (playfield & kCellPairs[2]), playfield};
-        const u32 stop = std::min(r.lastStep, half == 0 ? 80 - kStepColumns : 160 - kStepColumns);
-        // Four steps at a time while they last.
-        for (; x + 3 * kStepColumns <= stop; x += 4 * kStepColumns, cells >>= 8)
+        const Columns16 mask = kGroupMasks.from[from - x] & ~kGroupMasks.from[to - x];
+        const Columns16 v = Load16(line + x);
+        Store16(line + x, (v & ~mask) | (colours(x, s.cells >> (x >> 2)) & mask));
+    };
+    u32 x = a & ~(kGroupColumns - 1);
+    if (x != a || b < x + kGroupColumns)
+    {
+        blend(x, a, std::min(b, x + kGroupColumns));
+        x += kGroupColumns;
+    }
+    // Whole groups by half line, the cells of each as the byte offset of their mask.
+    const u8* const masks = reinterpret_cast<const u8*>(kGroupMasks.cells);
+    static_assert(sizeof(Columns16) == 16);
+    auto group = [&](u32 at, const Columns16& d, u64 offset)
+    {
+        Columns16 mask;
+        std::memcpy(&mask, masks + (offset & 0xF0), sizeof(mask));
+        Store16(line + at, background ^ (d & mask));
+    };
+    while (x + kGroupColumns <= b)
+    {
+        const u32 half = x >= 80 ? 1 : 0;
+        const u32 stop = half == 0 ? std::min(b, 80u) : b;
+        const Columns16 d = diff[half];
+        u64 offsets = (s.cells >> (x >> 2)) << 4;
+        for (; x + 2 * kGroupColumns <= stop; x += 2 * kGroupColumns, offsets >>= 8)
         {
-            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
-            std::memcpy(line + x + kStepColumns, &words[(cells >> 2) & 3], sizeof(u64));
-            std::memcpy(line + x + 2 * kStepColumns, &words[(cells >> 4) & 3], sizeof(u64));
-            std::memcpy(line + x + 3 * kStepColumns, &words[(cells >> 6) & 3], sizeof(u64));
+            group(x, d, offsets);
+            group(x + kGroupColumns, d, offsets >> 4);
         }
-        for (; x <= stop; x += kStepColumns, cells >>= 2)
-            std::memcpy(line + x, &words[cells & 3], sizeof(u64));
+        if (x + kGroupColumns <= stop)
+        {
+            group(x, d, offsets);
+            x += kGroupColumns;
+        }
     }
-    u64 v;
-    if (r.firstStep == r.lastStep)
-    {
-        const u64 valid = r.headValid & r.tailValid;
-        std::memcpy(&v, line + r.firstStep, sizeof(v));
-        v = (head & ~valid) | (v & valid);
-        std::memcpy(line + r.firstStep, &v, sizeof(v));
-    }
-    else
-    {
-        std::memcpy(&v, line + r.firstStep, sizeof(v));
-        v = (head & ~r.headValid) | (v & r.headValid);
-        std::memcpy(line + r.firstStep, &v, sizeof(v));
-        std::memcpy(&v, line + r.lastStep, sizeof(v));
-        v = (tail & ~r.tailValid) | (v & r.tailValid);
-        std::memcpy(line + r.lastStep, &v, sizeof(v));
-    }
+    if (x < b)
+        blend(x, x, b);
 }
 
 // The objects over the drawn playfield of columns [column, end), in the steps that may show

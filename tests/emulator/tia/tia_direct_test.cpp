@@ -345,3 +345,34 @@ TEST(TiaOverlay, MessageIsDrawnForItsFrames)
     EXPECT_EQ(overlay[1], overlay[0]);
     EXPECT_EQ(overlay[2], 0);
 }
+
+TEST_F(TiaDirect, ColourChangeSplitsTheLineAtAnyColumn)
+{
+    // Playfield in columns 32-47 and 112-127; background writes at cycles 23-38 of every other
+    // line fall at columns 1, 4, ..., 46: every column offset within sixteen, in background
+    // and playfield alike.
+    At(39, 0);
+    Poke(PF1, 0x0F);
+    for (u32 cycle = 23; cycle <= 38; ++cycle)
+    {
+        const u32 line = 40 + 2 * (cycle - 23);
+        At(line, cycle);
+        Poke(COLUBK, 0x82);
+        At(line + 1, 0);
+        Poke(COLUBK, 0x80);
+    }
+    tia.RenderUpTo(INT64_MAX);
+    for (u32 cycle = 23; cycle <= 38; ++cycle)
+    {
+        const u32 change = 3 * cycle - 68;
+        std::string expected, drawn;
+        for (u32 c = 0; c < 160; ++c)
+        {
+            const bool playfield = (c >= 32 && c < 48) || (c >= 112 && c < 128);
+            expected += playfield ? 'P' : c < change ? 'o' : 'n';
+            const u8 p = console.Pixel(static_cast<int>(2 + 2 * (cycle - 23)), static_cast<int>(c));
+            drawn += p == 0x1E ? 'P' : p == 0x80 ? 'o' : p == 0x82 ? 'n' : '?';
+        }
+        EXPECT_EQ(drawn, expected) << "cycle " << cycle;
+    }
+}
