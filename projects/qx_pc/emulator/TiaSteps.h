@@ -51,8 +51,9 @@ inline u64 NonZeroBytes(u64 w)
     return (((w & ~(kEveryByte * 0x80)) + kEveryByte * 0x7F) | w) & (kEveryByte * 0x80);
 }
 
-// The objects over the playfield in the step from column x, within the valid bytes of v.
-template <bool Others, bool PlayersOnly>
+// The objects over the playfield in the step from column x, within the valid bytes of v, by
+// the priorities of the mode; Others tells whether a missile or the ball may show.
+template <bool Others>
 [[gnu::always_inline]] inline u64 ComposeStep(const Stretch& s, u32 x, u64 valid, u64 v,
                                               u16& collisions)
 {
@@ -70,40 +71,21 @@ template <bool Others, bool PlayersOnly>
     const u64 objects = ball | missile0 | missile1 | player0 | player1;
     if ((objects & valid) == 0)
         return v;
-    if constexpr (PlayersOnly)
+    // Bit 7 of a byte: its column holds an object pixel.
+    u64 flags = NonZeroBytes(objects) & valid;
+    // The object bits of each column, one byte each.
+    const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
+                     (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
+    // Straight from one object column to the next by the trailing zeros.
+    for (; flags != 0; flags &= flags - 1)
     {
-        // Whole bytes at once: player 0 over player 1 over the playfield.
-        const u64 mask0 = (NonZeroBytes(player0) >> 7) * 0xFF & valid;
-        const u64 mask1 = (NonZeroBytes(player1) >> 7) * 0xFF & valid;
-        const u64 onPlayfield = pfMask & valid;
-        // The latches of the three pairs, from the collision table.
-        constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
-        constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
-        constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
-        collisions |= static_cast<u16>(((mask0 & mask1) != 0 ? kPlayers : 0) |
-                                       ((mask0 & onPlayfield) != 0 ? kPlayer0Playfield : 0) |
-                                       ((mask1 & onPlayfield) != 0 ? kPlayer1Playfield : 0));
-        v = (v & ~mask1) | (s.player1Colour & mask1);
-        return (v & ~mask0) | (s.player0Colour & mask0);
+        const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
+        const u32 b = static_cast<u8>(bits >> (8 * j));
+        collisions |= s.collisions[b];
+        const u64 colour = s.colours[s.priority[half][b]];
+        v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
     }
-    else
-    {
-        // Bit 7 of a byte: its column holds an object pixel.
-        u64 flags = NonZeroBytes(objects) & valid;
-        // The object bits of each column, one byte each.
-        const u64 bits = (pfMask & (kEveryByte * TIA::kPF)) | ball | missile0 | missile1 |
-                         (NonZeroBytes(player1) >> 5) | (NonZeroBytes(player0) >> 7);
-        // Straight from one object column to the next by the trailing zeros.
-        for (; flags != 0; flags &= flags - 1)
-        {
-            const u32 j = static_cast<u32>(std::countr_zero(flags)) >> 3;
-            const u32 b = static_cast<u8>(bits >> (8 * j));
-            collisions |= s.collisions[b];
-            const u64 colour = s.colours[s.priority[half][b]];
-            v = (v & ~(0xFFull << (8 * j))) | (colour << (8 * j));
-        }
-        return v;
-    }
+    return v;
 }
 
 // The bounds of the eight-column steps over columns [column, end), from the multiple of 8 at or
@@ -212,6 +194,62 @@ inline constexpr GroupMasks kGroupMasks;
         blend(x, x, b);
 }
 
+// The players alone over the drawn playfield of columns [column, end), sixteen columns at a
+// time in the groups where one may show (no missile or ball, no score or priority mode):
+// player 0 over player 1 over the playfield. Returns the collision latches.
+[[gnu::always_inline]] inline u16 DrawPlayerGroups(const Stretch& s, u32 column, u32 end,
+                                                   u16 collisions)
+{
+    using Bytes16 = u8 __attribute__((vector_size(kGroupColumns)));
+    // A pattern row is read sixteen columns at a time from any group of the line.
+    static_assert(kPatternRow >= 160 + (159 & ~(kGroupColumns - 1)) + kGroupColumns);
+    // The latches of the three pairs, from the collision table.
+    constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
+    constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
+    constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
+    constexpr u16 kAll = kPlayers | kPlayer0Playfield | kPlayer1Playfield;
+    const u32 firstGroup = column & ~(kGroupColumns - 1);
+    const u32 lastGroup = (end - 1) & ~(kGroupColumns - 1);
+    const Columns16 headValid = kGroupMasks.from[column - firstGroup];
+    const Columns16 tailValid = ~kGroupMasks.from[end - lastGroup];
+    // Bit 2j: a player may show in group j (steps 2j and 2j + 1).
+    u32 steps = s.objectSteps & ((2u << (lastGroup / kStepColumns + 1)) - 1) &
+                ~((1u << (firstGroup / kStepColumns)) - 1);
+    u32 groups = (steps | (steps >> 1)) & 0x55555u;
+    const Columns16 g0 = {s.g0, s.g0}, g1 = {s.g1, s.g1};
+    const Columns16 colour0 = {s.player0Colour, s.player0Colour};
+    const Columns16 colour1 = {s.player1Colour, s.player1Colour};
+    u8* const line = s.line;
+    for (; groups != 0; groups &= groups - 1)
+    {
+        const u32 x = static_cast<u32>(std::countr_zero(groups)) * kStepColumns;
+        Columns16 valid = ~Columns16{};
+        if (x == firstGroup)
+            valid &= headValid;
+        if (x == lastGroup)
+            valid &= tailValid;
+        const Columns16 mask0 =
+            reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(s.p0 + x) & g0) != 0) &
+            valid;
+        const Columns16 mask1 =
+            reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(s.p1 + x) & g1) != 0) &
+            valid;
+        // Latches once set stay set: only the ones still clear are looked for.
+        if ((collisions & kAll) != kAll)
+        {
+            const Columns16 onPlayfield = kGroupMasks.cells[(s.cells >> (x >> 2)) & 15];
+            auto any = [](Columns16 v) { return (v[0] | v[1]) != 0; };
+            collisions |= static_cast<u16>((any(mask0 & mask1) ? kPlayers : 0) |
+                                           (any(mask0 & onPlayfield) ? kPlayer0Playfield : 0) |
+                                           (any(mask1 & onPlayfield) ? kPlayer1Playfield : 0));
+        }
+        Columns16 v = Load16(line + x);
+        v = (v & ~mask1) | (colour1 & mask1);
+        Store16(line + x, (v & ~mask0) | (colour0 & mask0));
+    }
+    return collisions;
+}
+
 // The objects over the drawn playfield of columns [column, end), in the steps that may show
 // one. Others tells whether a missile or the ball may show; PlayersOnly: no missile or ball
 // may, and the players are drawn over the playfield without the score colours. Returns the
@@ -222,6 +260,8 @@ template <bool Others, bool PlayersOnly, bool WithPlayfield>
 {
     if constexpr (WithPlayfield)
         FillPlayfield(s, column, end);
+    if constexpr (PlayersOnly)
+        return DrawPlayerGroups(s, column, end, collisions);
     const StepRange r(column, end);
     u8* const line = s.line;
     const u32 first = r.firstStep / kStepColumns;
@@ -237,7 +277,7 @@ template <bool Others, bool PlayersOnly, bool WithPlayfield>
             stepValid &= r.tailValid;
         u64 v;
         std::memcpy(&v, line + x, sizeof(v));
-        v = ComposeStep<Others, PlayersOnly>(s, x, stepValid, v, collisions);
+        v = ComposeStep<Others>(s, x, stepValid, v, collisions);
         std::memcpy(line + x, &v, sizeof(v));
     }
     return collisions;
