@@ -634,6 +634,16 @@ void TIA::DrawLogged(u32 count, u32 column)
     assert(mPlayfieldRuns[mPlayfieldRunCount - 1].column <= end || mPlayfieldRunCount == 1);
     assert(mObjectRuns[mObjectRunCount - 1].column <= end || mObjectRunCount == 1);
     const u8 mode = mModeBits;
+    // The whole line with players alone over the playfield, the most frequent kind.
+    if (column == 0 && end == 160 && mode == 0 && (mLogEnabled & (kM0 | kM1 | kBL)) == 0)
+    {
+        const u32 playerSteps =
+            ((mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0) | ((mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0);
+        mCollisions =
+            DrawPlayersLine(out, mLogCells, mPlayfieldRuns, mPlayfieldRunCount, mObjectRuns,
+                            mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1], playerSteps, mCollisions);
+        return;
+    }
     Stretch s = LineStretch(out - column, mLogCells, mPriority, mode);
     // Background and playfield in runs of the colours they show.
     const u32 playfieldRuns = mPlayfieldRunCount;

@@ -194,31 +194,73 @@ inline constexpr GroupMasks kGroupMasks;
         blend(x, x, b);
 }
 
-// The players alone over the drawn playfield of columns [column, end), sixteen columns at a
-// time in the groups where one may show (no missile or ball, no score or priority mode):
-// player 0 over player 1 over the playfield. Returns the collision latches.
-[[gnu::always_inline]] inline u16 DrawPlayerGroups(const Stretch& s, u32 column, u32 end,
-                                                   u16 collisions)
+// A pattern row is read sixteen columns at a time from any group of the line.
+static_assert(kPatternRow >= 160 + (159 & ~(kGroupColumns - 1)) + kGroupColumns);
+
+// What the players of one state are drawn with sixteen columns at a time: their graphics bytes
+// and colours in every column.
+struct PlayerColumns
+{
+    Columns16 g0, g1, colour0, colour1;
+
+    PlayerColumns(u64 graphics0, u64 graphics1, u64 player0Colour, u64 player1Colour)
+        : g0{graphics0, graphics0}, g1{graphics1, graphics1}, colour0{player0Colour, player0Colour},
+          colour1{player1Colour, player1Colour}
+    {
+    }
+};
+
+// The players alone over the playfield in the group from column x, within the valid columns of
+// v: player 0 over player 1 over the playfield, the collision latches of the three pairs.
+[[gnu::always_inline]] inline Columns16 ComposePlayers(const PlayerColumns& p, const u8* row0,
+                                                       const u8* row1, u64 cells, u32 x,
+                                                       Columns16 valid, Columns16 v,
+                                                       u16& collisions)
 {
     using Bytes16 = u8 __attribute__((vector_size(kGroupColumns)));
-    // A pattern row is read sixteen columns at a time from any group of the line.
-    static_assert(kPatternRow >= 160 + (159 & ~(kGroupColumns - 1)) + kGroupColumns);
     // The latches of the three pairs, from the collision table.
     constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
     constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
     constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
     constexpr u16 kAll = kPlayers | kPlayer0Playfield | kPlayer1Playfield;
+    const Columns16 mask0 =
+        reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row0 + x) & p.g0) != 0) &
+        valid;
+    const Columns16 mask1 =
+        reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row1 + x) & p.g1) != 0) &
+        valid;
+    // Latches once set stay set: only the ones still clear are looked for.
+    if ((collisions & kAll) != kAll)
+    {
+        const Columns16 onPlayfield = kGroupMasks.cells[(cells >> (x >> 2)) & 15];
+        auto any = [](Columns16 w) { return (w[0] | w[1]) != 0; };
+        collisions |= static_cast<u16>((any(mask0 & mask1) ? kPlayers : 0) |
+                                       (any(mask0 & onPlayfield) ? kPlayer0Playfield : 0) |
+                                       (any(mask1 & onPlayfield) ? kPlayer1Playfield : 0));
+    }
+    v = (v & ~mask1) | (p.colour1 & mask1);
+    return (v & ~mask0) | (p.colour0 & mask0);
+}
+
+// Bit 2j of the groups from steps (bit k: the step from column 8k): group j may show an object.
+inline u32 GroupsOfSteps(u32 steps)
+{
+    return (steps | (steps >> 1)) & 0x55555u;
+}
+
+// The players alone over the drawn playfield of columns [column, end), sixteen columns at a
+// time in the groups where one may show (no missile or ball, no score or priority mode).
+// Returns the collision latches.
+[[gnu::always_inline]] inline u16 DrawPlayerGroups(const Stretch& s, u32 column, u32 end,
+                                                   u16 collisions)
+{
     const u32 firstGroup = column & ~(kGroupColumns - 1);
     const u32 lastGroup = (end - 1) & ~(kGroupColumns - 1);
     const Columns16 headValid = kGroupMasks.from[column - firstGroup];
     const Columns16 tailValid = ~kGroupMasks.from[end - lastGroup];
-    // Bit 2j: a player may show in group j (steps 2j and 2j + 1).
-    u32 steps = s.objectSteps & ((2u << (lastGroup / kStepColumns + 1)) - 1) &
-                ~((1u << (firstGroup / kStepColumns)) - 1);
-    u32 groups = (steps | (steps >> 1)) & 0x55555u;
-    const Columns16 g0 = {s.g0, s.g0}, g1 = {s.g1, s.g1};
-    const Columns16 colour0 = {s.player0Colour, s.player0Colour};
-    const Columns16 colour1 = {s.player1Colour, s.player1Colour};
+    u32 groups = GroupsOfSteps(s.objectSteps & ((2u << (lastGroup / kStepColumns + 1)) - 1) &
+                               ~((1u << (firstGroup / kStepColumns)) - 1));
+    const PlayerColumns p(s.g0, s.g1, s.player0Colour, s.player1Colour);
     u8* const line = s.line;
     for (; groups != 0; groups &= groups - 1)
     {
@@ -228,24 +270,93 @@ inline constexpr GroupMasks kGroupMasks;
             valid &= headValid;
         if (x == lastGroup)
             valid &= tailValid;
-        const Columns16 mask0 =
-            reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(s.p0 + x) & g0) != 0) &
-            valid;
-        const Columns16 mask1 =
-            reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(s.p1 + x) & g1) != 0) &
-            valid;
-        // Latches once set stay set: only the ones still clear are looked for.
-        if ((collisions & kAll) != kAll)
+        Store16(line + x,
+                ComposePlayers(p, s.p0, s.p1, s.cells, x, valid, Load16(line + x), collisions));
+    }
+    return collisions;
+}
+
+// A whole line of background, playfield and players alone (no missile or ball, no score or
+// priority mode) sixteen columns at a time, in the runs of a line's log: the background and
+// playfield colours (indices 0 and 1) of playfield run k and the players' graphics and colours
+// (indices 2 and 3) of object run k from their column on, the runs in column order. playerSteps
+// holds the steps where a player of any run may show. Returns the collision latches.
+template <typename PlayfieldRun, typename ObjectRun>
+[[gnu::always_inline]] inline u16
+DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfieldCount,
+                const ObjectRun* objectRuns, u32 objectCount, const u8* row0, const u8* row1,
+                u32 playerSteps, u16 collisions)
+{
+    constexpr u32 kNoRun = 0x100; // past every column: no run after the last
+    // Background and playfield: each group from the colours of the run it starts in, the
+    // columns of each later run starting inside it laid over.
+    {
+        u32 k = 0;
+        u32 next = playfieldCount > 1 ? playfieldRuns[1].column : kNoRun;
+        Columns16 background{}, diff{};
+        auto colours = [&]
         {
-            const Columns16 onPlayfield = kGroupMasks.cells[(s.cells >> (x >> 2)) & 15];
-            auto any = [](Columns16 v) { return (v[0] | v[1]) != 0; };
-            collisions |= static_cast<u16>((any(mask0 & mask1) ? kPlayers : 0) |
-                                           (any(mask0 & onPlayfield) ? kPlayer0Playfield : 0) |
-                                           (any(mask1 & onPlayfield) ? kPlayer1Playfield : 0));
+            const u64 b = playfieldRuns[k].colours[0] * kEveryByte;
+            background = Columns16{b, b};
+            diff = background ^ (playfieldRuns[k].colours[1] * kEveryByte);
+        };
+        auto advance = [&]
+        {
+            ++k;
+            next = k + 1 < playfieldCount ? playfieldRuns[k + 1].column : kNoRun;
+            colours();
+        };
+        colours();
+        u64 c = cells;
+        for (u32 x = 0; x < 160; x += kGroupColumns, c >>= 4)
+        {
+            while (next <= x)
+                advance();
+            const Columns16 mask = kGroupMasks.cells[c & 15];
+            Columns16 v = background ^ (diff & mask);
+            while (next < x + kGroupColumns)
+            {
+                const Columns16 from = kGroupMasks.from[next - x];
+                advance();
+                v = (v & ~from) | ((background ^ (diff & mask)) & from);
+            }
+            Store16(line + x, v);
         }
+    }
+    // The players in the groups where one may show, each part of a group with its run's state.
+    u32 groups = GroupsOfSteps(playerSteps);
+    if (groups == 0)
+        return collisions;
+    u32 k = 0;
+    u32 next = objectCount > 1 ? objectRuns[1].column : kNoRun;
+    auto players = [&]
+    {
+        const ObjectRun& r = objectRuns[k];
+        return PlayerColumns(r.shown[0] * kEveryByte, r.shown[1] * kEveryByte,
+                             r.colours[2] * kEveryByte, r.colours[3] * kEveryByte);
+    };
+    PlayerColumns p = players();
+    auto advance = [&]
+    {
+        ++k;
+        next = k + 1 < objectCount ? objectRuns[k + 1].column : kNoRun;
+        p = players();
+    };
+    for (; groups != 0; groups &= groups - 1)
+    {
+        const u32 x = static_cast<u32>(std::countr_zero(groups)) * kStepColumns;
+        while (next <= x)
+            advance();
         Columns16 v = Load16(line + x);
-        v = (v & ~mask1) | (colour1 & mask1);
-        Store16(line + x, (v & ~mask0) | (colour0 & mask0));
+        Columns16 valid = ~Columns16{};
+        while (next < x + kGroupColumns)
+        {
+            const Columns16 from = kGroupMasks.from[next - x];
+            v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, collisions);
+            valid &= from;
+            advance();
+        }
+        Store16(line + x, ComposePlayers(p, row0, row1, cells, x, valid, v, collisions));
     }
     return collisions;
 }

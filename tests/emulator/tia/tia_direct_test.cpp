@@ -376,3 +376,18 @@ TEST_F(TiaDirect, ColourChangeSplitsTheLineAtAnyColumn)
         EXPECT_EQ(drawn, expected) << "cycle " << cycle;
     }
 }
+
+TEST_F(TiaDirect, GraphicsWritesCloseTogetherEachShowFromTheirColumn)
+{
+    At(39, 31);
+    Poke(RESP0, 0);  // player 0 at column 30
+    Poke(NUSIZ0, 7); // four times as wide: columns 31-62
+    At(40, 0);
+    Poke(GRP0, 0xFF);
+    At(40, 34);
+    Poke(GRP0, 0); // column 35
+    At(40, 37);
+    Poke(GRP0, 0xFF); // column 44, nine columns on
+    EXPECT_EQ(Row(40, 0x44), "31-34,44-62");
+    EXPECT_EQ(Row(41, 0x44), "31-62");
+}
