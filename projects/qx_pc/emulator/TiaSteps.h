@@ -229,14 +229,21 @@ struct PlayerColumns
     const Columns16 mask1 =
         reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row1 + x) & p.g1) != 0) &
         valid;
-    // Latches once set stay set: only the ones still clear are looked for.
-    if ((collisions & kAll) != kAll)
+    // Latches once set stay set: only the pairs still clear are looked for.
+    const u16 clear = static_cast<u16>(~collisions & kAll);
+    if (clear != 0)
     {
-        const Columns16 onPlayfield = kGroupMasks.cells[(cells >> (x >> 2)) & 15];
         auto any = [](Columns16 w) { return (w[0] | w[1]) != 0; };
-        collisions |= static_cast<u16>((any(mask0 & mask1) ? kPlayers : 0) |
-                                       (any(mask0 & onPlayfield) ? kPlayer0Playfield : 0) |
-                                       (any(mask1 & onPlayfield) ? kPlayer1Playfield : 0));
+        if ((clear & kPlayers) != 0 && any(mask0 & mask1))
+            collisions |= kPlayers;
+        if ((clear & (kPlayer0Playfield | kPlayer1Playfield)) != 0)
+        {
+            const Columns16 onPlayfield = kGroupMasks.cells[(cells >> (x >> 2)) & 15];
+            if ((clear & kPlayer0Playfield) != 0 && any(mask0 & onPlayfield))
+                collisions |= kPlayer0Playfield;
+            if ((clear & kPlayer1Playfield) != 0 && any(mask1 & onPlayfield))
+                collisions |= kPlayer1Playfield;
+        }
     }
     v = (v & ~mask1) | (p.colour1 & mask1);
     return (v & ~mask0) | (p.colour0 & mask0);
@@ -308,10 +315,27 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
         };
         colours();
         u64 c = cells;
-        for (u32 x = 0; x < 160; x += kGroupColumns, c >>= 4)
+        u32 x = 0;
+        for (;;)
         {
-            while (next <= x)
-                advance();
+            // The groups of the run, two at a time while they last.
+            const u32 stop = std::min(next, 160u);
+            auto group = [&](u32 at, u64 groupCells)
+            { Store16(line + at, background ^ (diff & kGroupMasks.cells[groupCells & 15])); };
+            for (; x + 2 * kGroupColumns <= stop; x += 2 * kGroupColumns, c >>= 8)
+            {
+                group(x, c);
+                group(x + kGroupColumns, c >> 4);
+            }
+            if (x + kGroupColumns <= stop)
+            {
+                group(x, c);
+                x += kGroupColumns;
+                c >>= 4;
+            }
+            if (x >= 160)
+                break;
+            // The group the next run starts in.
             const Columns16 mask = kGroupMasks.cells[c & 15];
             Columns16 v = background ^ (diff & mask);
             while (next < x + kGroupColumns)
@@ -321,6 +345,8 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
                 v = (v & ~from) | ((background ^ (diff & mask)) & from);
             }
             Store16(line + x, v);
+            x += kGroupColumns;
+            c >>= 4;
         }
     }
     // The players in the groups where one may show, each part of a group with its run's state.
