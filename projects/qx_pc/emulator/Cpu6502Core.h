@@ -9,6 +9,7 @@
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
+//   EndInstruction   called after each instruction (the policy hands over what it keeps)
 // A policy with kWindowed set also tells whether the bus's fetch window holds the longest
 // instruction from PC on (InWindow) and gives its host bytes (WindowAt). Such an instruction is
 // executed with its opcode and operand bytes read from those bytes, which every instruction
@@ -23,6 +24,8 @@
 
 #include <cassert>
 
+// The members are inlined into Run by force: one left out of line would take the core's address
+// and keep every register in memory, and flatten alone stops at the compiler's growth limits.
 template <class Access> class Cpu6502Core
 {
 public:
@@ -51,12 +54,14 @@ public:
                             mIR = a.OpcodeFromWindow(mPC++, bytes[0]);
                             a.Begin(mIR);
                             Execute<true>(mIR);
+                            a.EndInstruction();
                             continue;
                         }
                     }
                     mIR = a.Fetch(mPC++);
                     a.Begin(mIR);
                     Execute<false>(mIR);
+                    a.EndInstruction();
                 } while (--c.mRunCount != 0);
                 count = c.mRunRest;
                 c.mRunRest = 0;
@@ -144,14 +149,14 @@ private:
         return c.StatusByte();
     }
 
-    void SetStatusByte(u8 value)
+    [[gnu::always_inline]] void SetStatusByte(u8 value)
     {
         c.SetStatusByte(value);
         LoadFlags();
     }
 
     // Every operand fetch follows the fetch of the byte before it: the opcode or an operand.
-    template <bool W> u8 Fetch()
+    template <bool W> [[gnu::always_inline]] u8 Fetch()
     {
         if constexpr (W)
         {
@@ -162,7 +167,7 @@ private:
             return a.FetchOperand(mPC++);
     }
 
-    template <bool W> u16 FetchWord()
+    template <bool W> [[gnu::always_inline]] u16 FetchWord()
     {
         if constexpr (W)
         {
@@ -182,7 +187,7 @@ private:
         }
     }
 
-    void SetNZ(u8 value)
+    [[gnu::always_inline]] void SetNZ(u8 value)
     {
         mNotZ = value != 0;
         mN = value >> 7;
@@ -190,27 +195,27 @@ private:
 
     u16 StackAddress() const { return static_cast<u16>(0x100 + mSP); }
 
-    void Push(u8 value)
+    [[gnu::always_inline]] void Push(u8 value)
     {
         a.Write(StackAddress(), value);
         --mSP;
     }
 
-    u8 Pull()
+    [[gnu::always_inline]] u8 Pull()
     {
         ++mSP;
         return a.Read(StackAddress());
     }
 
     // Page-zero indexed: the chip reads the unindexed address while it adds.
-    template <bool W> u16 ZeroIndexed(u8 index)
+    template <bool W> [[gnu::always_inline]] u16 ZeroIndexed(u8 index)
     {
         const u8 operand = Fetch<W>();
         a.IdleRead(operand);
         return static_cast<u8>(operand + index);
     }
 
-    template <bool W> u16 IndirectXAddress()
+    template <bool W> [[gnu::always_inline]] u16 IndirectXAddress()
     {
         const u8 operand = Fetch<W>();
         a.IdleRead(operand);
@@ -220,7 +225,7 @@ private:
         return static_cast<u16>(low | (high << 8));
     }
 
-    template <bool W, M Mode> Indexed IndexedAddress()
+    template <bool W, M Mode> [[gnu::always_inline]] Indexed IndexedAddress()
     {
         u16 base;
         u8 index;
@@ -246,7 +251,7 @@ private:
     }
 
     // Address of a non-indexed mode, with the chip's extra reads.
-    template <bool W, M Mode> u16 PlainAddress()
+    template <bool W, M Mode> [[gnu::always_inline]] u16 PlainAddress()
     {
         if constexpr (Mode == M::Zero)
             return Fetch<W>();
@@ -265,7 +270,7 @@ private:
 
     // Operand of a read instruction. The indexed modes read the uncorrected address first when
     // the index carries; the table variant charges that cycle when Penalty is set.
-    template <bool W, M Mode, bool Penalty = true> u8 Load()
+    template <bool W, M Mode, bool Penalty = true> [[gnu::always_inline]] u8 Load()
     {
         if constexpr (Mode == M::Immediate)
             return Fetch<W>();
@@ -286,7 +291,7 @@ private:
 
     // Address of a write or read-modify-write; indexed forms always read the uncorrected
     // address first.
-    template <bool W, M Mode> u16 StoreAddress()
+    template <bool W, M Mode> [[gnu::always_inline]] u16 StoreAddress()
     {
         if constexpr (IsIndexed(Mode))
         {
@@ -301,7 +306,7 @@ private:
     template <bool W, M Mode> void Store(u8 value) { a.Write(StoreAddress<W, Mode>(), value); }
 
     // The sh* stores: value & (high byte of the final address + 1).
-    template <bool W, M Mode> void StoreMaskedByHigh(u8 value)
+    template <bool W, M Mode> [[gnu::always_inline]] void StoreMaskedByHigh(u8 value)
     {
         const u16 address = StoreAddress<W, Mode>();
         a.Write(address, static_cast<u8>(value & ((address >> 8) + 1)));
@@ -309,7 +314,7 @@ private:
 
     // Read, write back unchanged, write the result; returns the result. Op is called with the
     // core and the value: a lambda that captured this would keep the core in memory.
-    template <bool W, M Mode, class Op> u8 Modify(Op op)
+    template <bool W, M Mode, class Op> [[gnu::always_inline]] u8 Modify(Op op)
     {
         const u16 address = StoreAddress<W, Mode>();
         const u8 value = a.Read(address);
@@ -321,7 +326,7 @@ private:
 
     // The read of the byte at PC that the implied forms (byte 1) and taken branches (byte 2)
     // drop.
-    template <bool W, u32 Byte = 1> void Idle()
+    template <bool W, u32 Byte = 1> [[gnu::always_inline]] void Idle()
     {
         if constexpr (W)
         {
@@ -332,7 +337,7 @@ private:
             a.IdleFetch(mPC);
     }
 
-    u8 Asl(u8 v)
+    [[gnu::always_inline]] u8 Asl(u8 v)
     {
         mC = v >> 7;
         const u8 r = static_cast<u8>(v << 1);
@@ -340,7 +345,7 @@ private:
         return r;
     }
 
-    u8 Lsr(u8 v)
+    [[gnu::always_inline]] u8 Lsr(u8 v)
     {
         mC = v & 1;
         const u8 r = static_cast<u8>(v >> 1);
@@ -348,7 +353,7 @@ private:
         return r;
     }
 
-    u8 Rol(u8 v)
+    [[gnu::always_inline]] u8 Rol(u8 v)
     {
         const u8 r = static_cast<u8>((v << 1) | mC);
         mC = v >> 7;
@@ -356,7 +361,7 @@ private:
         return r;
     }
 
-    u8 Ror(u8 v)
+    [[gnu::always_inline]] u8 Ror(u8 v)
     {
         const u8 r = static_cast<u8>((v >> 1) | (mC << 7));
         mC = v & 1;
@@ -364,14 +369,14 @@ private:
         return r;
     }
 
-    u8 Inc(u8 v)
+    [[gnu::always_inline]] u8 Inc(u8 v)
     {
         const u8 r = static_cast<u8>(v + 1);
         SetNZ(r);
         return r;
     }
 
-    u8 Dec(u8 v)
+    [[gnu::always_inline]] u8 Dec(u8 v)
     {
         const u8 r = static_cast<u8>(v - 1);
         SetNZ(r);
@@ -382,7 +387,7 @@ private:
     void And(u8 m) { SetNZ(mA &= m); }
     void Eor(u8 m) { SetNZ(mA ^= m); }
 
-    void Compare(u8 reg, u8 m)
+    [[gnu::always_inline]] void Compare(u8 reg, u8 m)
     {
         const u16 t = static_cast<u16>(reg - m);
         mNotZ = t != 0;
@@ -390,14 +395,14 @@ private:
         mC = reg >= m;
     }
 
-    void Bit(u8 m)
+    [[gnu::always_inline]] void Bit(u8 m)
     {
         mNotZ = (mA & m) != 0;
         mN = m >> 7;
         mV = (m >> 6) & 1;
     }
 
-    void AdcBinary(u8 m)
+    [[gnu::always_inline]] void AdcBinary(u8 m)
     {
         const u32 sum = mA + m + mC;
         mV = ((mA ^ sum) & (m ^ sum) & 0x80) != 0;
@@ -406,7 +411,7 @@ private:
         SetNZ(mA);
     }
 
-    void Adc(u8 m)
+    [[gnu::always_inline]] void Adc(u8 m)
     {
         if (!mD)
         {
@@ -421,7 +426,7 @@ private:
         mV = ((old ^ mA) & (m ^ mA) & 0x80) != 0;
     }
 
-    void Sbc(u8 m)
+    [[gnu::always_inline]] void Sbc(u8 m)
     {
         if (!mD)
         {
@@ -442,7 +447,7 @@ private:
         mV = ((old ^ mA) & (m ^ mA) & 0x80) != 0;
     }
 
-    void Arr(u8 m)
+    [[gnu::always_inline]] void Arr(u8 m)
     {
         const u8 t = mA & m;
         if (!mD)
@@ -469,7 +474,7 @@ private:
         mA = r;
     }
 
-    template <bool W> void Branch(bool condition)
+    template <bool W> [[gnu::always_inline]] void Branch(bool condition)
     {
         const i8 offset = static_cast<i8>(Fetch<W>());
         if (!condition)
@@ -484,7 +489,7 @@ private:
     }
 
     // The operations of each group over their addressing modes.
-    template <bool W, M Mode> void Slo()
+    template <bool W, M Mode> [[gnu::always_inline]] void Slo()
     {
         const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
@@ -495,7 +500,7 @@ private:
         Ora(v);
     }
 
-    template <bool W, M Mode> void Rla()
+    template <bool W, M Mode> [[gnu::always_inline]] void Rla()
     {
         const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
@@ -507,7 +512,7 @@ private:
         And(v);
     }
 
-    template <bool W, M Mode> void Sre()
+    template <bool W, M Mode> [[gnu::always_inline]] void Sre()
     {
         const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
@@ -518,7 +523,7 @@ private:
         Eor(v);
     }
 
-    template <bool W, M Mode> void Rra()
+    template <bool W, M Mode> [[gnu::always_inline]] void Rra()
     {
         const u8 v = Modify<W, Mode>(
             [](Cpu6502Core& core, u8 r)
@@ -530,25 +535,25 @@ private:
         Adc(v);
     }
 
-    template <bool W, M Mode> void Dcp()
+    template <bool W, M Mode> [[gnu::always_inline]] void Dcp()
     {
         const u8 v = Modify<W, Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r - 1); });
         Compare(mA, v);
     }
 
-    template <bool W, M Mode> void Isb()
+    template <bool W, M Mode> [[gnu::always_inline]] void Isb()
     {
         const u8 v = Modify<W, Mode>([](Cpu6502Core&, u8 r) { return static_cast<u8>(r + 1); });
         Sbc(v);
     }
 
-    template <bool W, M Mode, bool Penalty = true> void Lax()
+    template <bool W, M Mode, bool Penalty = true> [[gnu::always_inline]] void Lax()
     {
         mA = mX = Load<W, Mode, Penalty>();
         SetNZ(mA);
     }
 
-    template <bool W> void Execute(u8 opcode);
+    template <bool W> [[gnu::always_inline]] inline void Execute(u8 opcode);
 };
 
 #define QX_CPU_LOAD(code, mode, op)                                                                \

@@ -2,58 +2,123 @@
 #include "Cpu6502High.h"
 
 #include "Cpu6502Core.h"
+#include "SystemBus.h"
+
+#include <cassert>
 
 Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCyclesPerProcessorCycle)
 {
 }
 
+// The counted accesses. The cycles, distinct accesses and data bus of a running instruction
+// are kept here, in registers, and handed over to the bus and processor before each device call
+// and at the end of the instruction (Store), so that a device sees them as if each access had
+// stored them. Console: the bus has the console's geometry and one bus cycle is one processor
+// cycle, both known to the compiler.
 template <bool Console> struct Cpu6502High::Access
 {
     Cpu6502High& cpu;
     SystemBus& bus;
+    // Cycles and distinct accesses not yet added, the last address and the data bus.
+    u32 cycles = 0;
+    u32 distinct = 0;
+    u16 last = 0;
+    u8 dataBus = 0;
 
-    [[gnu::always_inline]] u8 Fetch(u16 address) { return cpu.FetchAs<Console>(bus, address); }
+    Access(Cpu6502High& processor, SystemBus& processorBus) : cpu(processor), bus(processorBus)
+    {
+        assert(&bus == cpu.mBus);
+    }
+
+    void Store()
+    {
+        bus.AddCycles(cycles);
+        cycles = 0;
+        cpu.mDistinctAccesses += distinct;
+        distinct = 0;
+        cpu.mLastAddress = last;
+        bus.SetDataBus(dataBus);
+    }
+    void BeforeDevice() { Store(); }
+    // No device makes counted accesses.
+    void AfterDevice() { assert(cpu.mLastAddress == last); }
+    void EndInstruction() { Store(); }
+
+    [[gnu::always_inline]] void Count(u16 address)
+    {
+        // Without a branch: whether an access repeats the one before follows no pattern.
+        distinct += address != last ? 1 : 0;
+        last = address;
+        cycles += Console ? 1 : cpu.mScale;
+    }
+    [[gnu::always_inline]] void CountNext(u16 address)
+    {
+        assert(address == static_cast<u16>(last + 1));
+        ++distinct;
+        last = address;
+        cycles += Console ? 1 : cpu.mScale;
+    }
+    [[gnu::always_inline]] void CountOpcode(u16 address)
+    {
+        last = cpu.mLastAddress;
+        Count(address);
+    }
+
+    // The first access of an instruction: the bus holds the data bus.
+    [[gnu::always_inline]] u8 Fetch(u16 address)
+    {
+        CountOpcode(address);
+        dataBus = bus.DataBusValue();
+        return dataBus = bus.FetchAs(address, *this);
+    }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
     {
-        return cpu.FetchOperandAs<Console>(bus, address);
+        CountNext(address);
+        return dataBus = bus.FetchAs(address, *this);
     }
     [[gnu::always_inline]] u16 FetchWord(u16 address)
     {
-        return cpu.FetchWordAs<Console>(bus, address);
+        const u16 next = static_cast<u16>(address + 1);
+        // From the fetch window no device sees the accesses, so both may be counted first.
+        if (bus.FetchWindowHoldsWord(address))
+        {
+            CountNext(address);
+            CountNext(next);
+            const u16 word = bus.FetchWindowWord(address);
+            dataBus = static_cast<u8>(word >> 8);
+            return word;
+        }
+        const u8 low = FetchOperand(address);
+        return static_cast<u16>(low | (FetchOperand(next) << 8));
     }
-    [[gnu::always_inline]] u8 Read(u16 address) { return cpu.PeekAs<Console>(bus, address); }
+    [[gnu::always_inline]] u8 Read(u16 address)
+    {
+        Count(address);
+        return dataBus = bus.ReadAs<Console>(address, *this);
+    }
     [[gnu::always_inline]] void Write(u16 address, u8 value)
     {
-        cpu.PokeAs<Console>(bus, address, value);
+        Count(address);
+        bus.WriteAs<Console>(address, value, *this);
+        dataBus = value;
     }
-    [[gnu::always_inline]] void IdleRead(u16 address) { cpu.PeekAs<Console>(bus, address); }
-    [[gnu::always_inline]] void IdleFetch(u16 address)
-    {
-        cpu.FetchOperandAs<Console>(bus, address);
-    }
-    [[gnu::always_inline]] void IdleWrite(u16 address, u8 value)
-    {
-        cpu.PokeAs<Console>(bus, address, value);
-    }
+    [[gnu::always_inline]] void IdleRead(u16 address) { Read(address); }
+    [[gnu::always_inline]] void IdleFetch(u16 address) { FetchOperand(address); }
+    [[gnu::always_inline]] void IdleWrite(u16 address, u8 value) { Write(address, value); }
     static constexpr bool kWindowed = Console;
     [[gnu::always_inline]] bool InWindow(u16 pc) { return bus.FetchWindowHoldsInstruction(pc); }
     [[gnu::always_inline]] const u8* WindowAt(u16 pc) { return bus.FetchWindowAt(pc); }
     [[gnu::always_inline]] u8 OpcodeFromWindow(u16 address, u8 value)
     {
-        cpu.CountAccess<Console>(bus, address);
-        bus.WindowByteFetched(value);
-        return value;
+        CountOpcode(address);
+        return dataBus = value;
     }
     [[gnu::always_inline]] u8 OperandFromWindow(u16 address, u8 value)
     {
-        cpu.CountNextAccess<Console>(bus, address);
-        bus.WindowByteFetched(value);
-        return value;
+        CountNext(address);
+        return dataBus = value;
     }
-    [[gnu::always_inline]] void OperandFromWindowUnseen(u16 address)
-    {
-        cpu.CountNextAccess<Console>(bus, address);
-    }
+    [[gnu::always_inline]] void OperandFromWindowUnseen(u16 address) { CountNext(address); }
     [[gnu::always_inline]] void IdleFetchFromWindow(u16 address, u8 value)
     {
         OperandFromWindow(address, value);
@@ -63,12 +128,21 @@ template <bool Console> struct Cpu6502High::Access
     [[gnu::always_inline]] void Jam(u8) {}
 };
 
+u8 Cpu6502High::Peek(u16 address)
+{
+    Access<false> access(*this, *mBus);
+    access.last = mLastAddress;
+    const u8 value = access.Read(address);
+    access.Store();
+    return value;
+}
+
 namespace
 {
 // One core for the console and one for any other bus.
 template <class Access, class Cpu> [[gnu::flatten]] bool RunCore(Cpu& cpu, u32 count)
 {
-    Access access{cpu, *cpu.Bus()};
+    Access access(cpu, *cpu.Bus());
     return Cpu6502Core<Access>(cpu, access).Run(count);
 }
 } // namespace

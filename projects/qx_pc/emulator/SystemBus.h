@@ -50,58 +50,92 @@ public:
     }
     const ::PageAccess& PageAccess(u16 page) const { return mPages[page]; }
 
-    u8 Peek(u16 address) { return PeekAs<false>(address); }
-    void Poke(u16 address, u8 value) { PokeAs<false>(address, value); }
+    u8 Peek(u16 address)
+    {
+        NoSync none;
+        mDataBus = ReadAs<false>(address, none);
+        return mDataBus;
+    }
+    void Poke(u16 address, u8 value)
+    {
+        NoSync none;
+        WriteAs<false>(address, value, none);
+        mDataBus = value;
+    }
 
-    // The console's geometry, which a processor may check once and then pass to PeekAs and
-    // PokeAs as a constant.
+    // The console's geometry, which a processor may check once and then pass to ReadAs and
+    // WriteAs as a constant.
     static constexpr u32 kConsoleAddressBits = 13;
     static constexpr u32 kConsolePageBits = 6;
     bool HasConsoleGeometry() const
     {
         return mAddressMask == (1u << kConsoleAddressBits) - 1 && mPageShift == kConsolePageBits;
     }
-    // Peek and Poke; Console: the bus has the console's geometry.
-    template <bool Console> u8 PeekAs(u16 address)
+
+    // The accesses of a running processor, which may keep the cycles it charged and the data
+    // bus's value in registers of its own for a while: the bus calls a device only between
+    // sync.BeforeDevice(), which hands both over (AddCycles, SetDataBus), and
+    // sync.AfterDevice(). They leave the data bus to the processor. Console: the bus has the
+    // console's geometry.
+    template <bool Console, class Sync> u8 ReadAs(u16 address, Sync& sync)
     {
         const u32 masked = MaskAs<Console>(address);
         const u32 page = masked >> PageShiftAs<Console>();
-        const uintptr_t at = mPeekAt[page];
-        const u8 value =
-            at ? *reinterpret_cast<const u8*>(at + masked) : mPageDevices[page]->Peek(address);
-        mDataBus = value;
+        if (const uintptr_t at = mPeekAt[page])
+            return *reinterpret_cast<const u8*>(at + masked);
+        sync.BeforeDevice();
+        const u8 value = mPageDevices[page]->Peek(address);
+        sync.AfterDevice();
         return value;
     }
-    template <bool Console> void PokeAs(u16 address, u8 value)
+    template <bool Console, class Sync> void WriteAs(u16 address, u8 value, Sync& sync)
     {
         const u32 masked = MaskAs<Console>(address);
         const u32 page = masked >> PageShiftAs<Console>();
-        const uintptr_t at = mPokeAt[page];
-        if (at)
+        if (const uintptr_t at = mPokeAt[page])
+        {
             *reinterpret_cast<u8*>(at + masked) = value;
-        else
-            mPageDevices[page]->Poke(address, value);
-        mDataBus = value;
+            return;
+        }
+        sync.BeforeDevice();
+        mPageDevices[page]->Poke(address, value);
+        sync.AfterDevice();
     }
-
-    // A processor's instruction fetch: the same as Peek, but a page with a direct read window is
+    // An instruction fetch: the same as ReadAs, but a page with a direct read window is
     // remembered with the neighbouring pages whose windows continue its bytes, so that the
     // fetches that follow from them need no page-table lookup.
-    u8 Fetch(u16 address)
+    template <class Sync> u8 FetchAs(u16 address, Sync& sync)
     {
         const u32 offset = static_cast<u32>(address) - mFetchFirst;
-        const u8 value = offset < mFetchSize ? mFetchBase[offset] : FetchOutsideWindow(address);
-        mDataBus = value;
+        if (offset < mFetchSize)
+            return mFetchBase[offset];
+        sync.BeforeDevice();
+        const u8 value = FetchOutsideWindow(address);
+        sync.AfterDevice();
         return value;
     }
-
     // Two fetches as one word, the low byte first.
-    u16 FetchWord(u16 address)
+    template <class Sync> u16 FetchWordAs(u16 address, Sync& sync)
     {
         if (FetchWindowHoldsWord(address))
             return FetchWindowWord(address);
-        const u8 low = Fetch(address);
-        return static_cast<u16>(low | (Fetch(static_cast<u16>(address + 1)) << 8));
+        const u8 low = FetchAs(address, sync);
+        return static_cast<u16>(low | (FetchAs(static_cast<u16>(address + 1), sync) << 8));
+    }
+
+    // FetchAs and FetchWordAs that leave the last byte on the data bus.
+    u8 Fetch(u16 address)
+    {
+        NoSync none;
+        mDataBus = FetchAs(address, none);
+        return mDataBus;
+    }
+    u16 FetchWord(u16 address)
+    {
+        NoSync none;
+        const u16 word = FetchWordAs(address, none);
+        mDataBus = static_cast<u8>(word >> 8);
+        return word;
     }
 
     // Whether the fetch window holds the address and the one after it; reading the word from
@@ -110,16 +144,14 @@ public:
     {
         return static_cast<u32>(address) - mFetchFirst < mFetchWordEnd;
     }
-    u16 FetchWindowWord(u16 address)
+    u16 FetchWindowWord(u16 address) const
     {
         const u32 offset = static_cast<u32>(address) - mFetchFirst;
-        mDataBus = mFetchBase[offset + 1];
-        return static_cast<u16>(mFetchBase[offset] | (mDataBus << 8));
+        return static_cast<u16>(mFetchBase[offset] | (mFetchBase[offset + 1] << 8));
     }
 
     // Whether the fetch window holds the address and the two after it (the longest
-    // instruction), and its bytes from there. A processor that fetches them from there puts
-    // each on the data bus with WindowByteFetched.
+    // instruction), and its bytes from there, which a processor may fetch in place.
     bool FetchWindowHoldsInstruction(u16 address) const
     {
         return static_cast<u32>(address) - mFetchFirst < mFetchInstructionEnd;
@@ -128,7 +160,7 @@ public:
     {
         return mFetchBase + (static_cast<u32>(address) - mFetchFirst);
     }
-    void WindowByteFetched(u8 value) { mDataBus = value; }
+    void SetDataBus(u8 value) { mDataBus = value; }
 
     u32 Cycles() const { return mCycles; }
     void AddCycles(u32 n) { mCycles += n; }
@@ -149,6 +181,13 @@ public:
     u16 PageCount() const { return static_cast<u16>(mPageCount); }
 
 private:
+    // The sync of the bus's own accesses, which keep the data bus in mDataBus.
+    struct NoSync
+    {
+        void BeforeDevice() {}
+        void AfterDevice() {}
+    };
+
     // Moves the fetch window to the address's page when it has a direct read window, with the
     // pages around it whose windows continue its bytes.
     u8 FetchOutsideWindow(u16 address);

@@ -1,8 +1,12 @@
-// The bus accesses each addressing kind makes, in order, in both variants.
+// The bus accesses each addressing kind makes, in order, in both variants, and what devices see of
+// them.
 #include "support/emucpu_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -404,5 +408,143 @@ TEST(DistinctAccesses, CountsOnlyChangesOfAddress)
     // both writes of 0x0080 count once.
     ASSERT_TRUE(cpu->Run(1));
     EXPECT_EQ(cpu->DistinctAccesses(), 5u);
+}
+} // namespace
+
+namespace
+{
+// The console's bus with direct RAM everywhere but one device page at 0x1000, which logs what
+// it sees at each access: "R1000 c6 d10 n5" (read of 0x1000 at cycle 6 with 0x10 on the data
+// bus after 5 distinct accesses; the distinct count only for the cycle-exact variant).
+class ViewingDevice : public BusDevice
+{
+public:
+    u8 memory[0x2000] = {};
+    std::string log;
+
+    const char* Name() const override { return "VIEW"; }
+    void Reset() override {}
+    void MapPages(SystemBus* bus) override
+    {
+        mBus = bus;
+        for (u32 page = 0; page < bus->PageCount(); ++page)
+        {
+            const u32 address = page << bus->PageShift();
+            u8* base = address == 0x1000 ? nullptr : memory + address;
+            bus->SetPageAccess(static_cast<u16>(page), PageAccess{base, base, this});
+        }
+    }
+    u8 Peek(u16 address) override
+    {
+        Log('R', address);
+        return memory[address & 0x1FFF];
+    }
+    void Poke(u16 address, u8 value) override
+    {
+        Log('W', address);
+        memory[address & 0x1FFF] = value;
+    }
+
+private:
+    void Log(char kind, u16 address)
+    {
+        char item[40];
+        const auto* high = dynamic_cast<Cpu6502High*>(mBus->Processor());
+        if (high)
+            std::snprintf(item, sizeof item, "%c%04X c%u d%02X n%u", kind, address, mBus->Cycles(),
+                          mBus->DataBusValue(), high->DistinctAccesses());
+        else
+            std::snprintf(item, sizeof item, "%c%04X c%u d%02X", kind, address, mBus->Cycles(),
+                          mBus->DataBusValue());
+        if (!log.empty())
+            log += ", ";
+        log += item;
+    }
+};
+
+struct ViewCase
+{
+    const char* name;
+    std::vector<u8> code; // at 0x0200, run instruction by instruction
+    u32 instructions;
+    const char* high;
+    const char* low;
+    u32 highCycles, lowCycles; // the bus's counter afterwards
+    u8 dataBus;                // the data bus afterwards
+};
+
+// Accesses of RAM and of the code no device sees, but every device call sees the cycles, the
+// data bus and the distinct accesses as if each of those accesses had been made on the bus.
+TEST_P(AccessTest, DevicesSeeTheAccessesBeforeThem)
+{
+    const std::vector<ViewCase> cases = {
+        {"store after an immediate load",
+         {0xA9, 0x5A, 0x8D, 0x00, 0x10},
+         2,
+         "W1000 c6 d10 n6",
+         "W1000 c6 d10",
+         6,
+         6,
+         0x5A},
+        {"read after an implied instruction, whose next fetch repeats its idle read",
+         {0xEA, 0xAD, 0x02, 0x10},
+         2,
+         "R1002 c6 d10 n5",
+         "R1002 c6 d10",
+         6,
+         6,
+         0x33},
+        {"read-modify-write",
+         {0xEE, 0x01, 0x10},
+         1,
+         "R1001 c4 d10 n4, W1001 c5 d41 n4, W1001 c6 d41 n4",
+         "R1001 c6 d10, W1001 c6 d41",
+         6,
+         6,
+         0x42},
+        {"indexed read across into the device page after an idle read of RAM",
+         {0xA2, 0xFF, 0xBD, 0x01, 0x0F},
+         2,
+         "R1000 c7 d77 n7",
+         "R1000 c7 d0F",
+         7,
+         7,
+         0x21},
+        {"opcode fetch from the device page after a jump",
+         {0xA9, 0x5A, 0x85, 0x80, 0x4C, 0x03, 0x10},
+         4,
+         "R1003 c9 d10 n9, R1004 c10 dEA n10",
+         "R1003 c8 d10",
+         10,
+         10,
+         0xEA},
+    };
+    const bool high = GetParam() == EmuVariant::High;
+    for (const ViewCase& t : cases)
+    {
+        SCOPED_TRACE(t.name);
+        SystemBus bus;
+        auto* device = new ViewingDevice;
+        Cpu6502* cpu = high ? static_cast<Cpu6502*>(new Cpu6502High(1))
+                            : static_cast<Cpu6502*>(new Cpu6502Low(1));
+        bus.AttachCpu(cpu);
+        bus.AttachDevice(device);
+        ASSERT_TRUE(bus.HasConsoleGeometry());
+        std::copy(t.code.begin(), t.code.end(), device->memory + 0x0200);
+        device->memory[0x1000] = 0x21;
+        device->memory[0x1001] = 0x41;
+        device->memory[0x1002] = 0x33;
+        device->memory[0x1003] = 0xEA;
+        device->memory[0x1004] = 0xEA;
+        device->memory[0x0F00] = 0x77;
+        device->memory[0x1FFC] = 0x00;
+        device->memory[0x1FFD] = 0x02;
+        bus.Reset();
+        for (u32 i = 0; i < t.instructions; ++i)
+            ASSERT_TRUE(cpu->Run(1));
+        EXPECT_EQ(device->log, high ? t.high : t.low);
+        EXPECT_EQ(bus.Cycles(), high ? t.highCycles : t.lowCycles);
+        EXPECT_EQ(bus.DataBusValue(), t.dataBus);
+    }
 }
 } // namespace
