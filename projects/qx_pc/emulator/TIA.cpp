@@ -790,22 +790,17 @@ void TIA::PokeAudio(u32 r, u8 value)
 void TIA::Poke(u16 address, u8 value)
 {
     const u32 r = address & 0x3F;
-    // The most frequent write, kept clear of the register switch's set-up.
-    if (r == WSYNC)
-    {
-        Defer(Clock());
-        StallToLineEnd();
-        return;
-    }
-    kPokes[r](*this, address, value);
+    kPokes[r](*this, r, value);
 }
 
-// The drawing-state registers each through a function of their own, for the register known at
-// compile time; the others through PokeRegister. Poke keeps no registers and only jumps.
+// WSYNC, the drawing-state registers each through a function of their own, for the register
+// known at compile time; the others through PokeRegister. Poke keeps no registers and only
+// jumps.
 const std::array<TIA::PokeFunction, 64> TIA::kPokes = []
 {
     std::array<PokeFunction, 64> pokes{};
     pokes.fill(&TIA::PokeOtherRegister);
+    pokes[WSYNC] = &TIA::PokeWsync;
     pokes[COLUP0] = &TIA::PokeStateOf<COLUP0>;
     pokes[COLUP1] = &TIA::PokeStateOf<COLUP1>;
     pokes[COLUPF] = &TIA::PokeStateOf<COLUPF>;
@@ -826,9 +821,15 @@ template <u32 R> void TIA::PokeStateOf(TIA& tia, u32, u8 value)
     tia.PokeState<R>(value);
 }
 
-void TIA::PokeOtherRegister(TIA& tia, u32 address, u8 value)
+void TIA::PokeWsync(TIA& tia, u32, u8)
 {
-    tia.PokeRegister(address & 0x3F, value);
+    tia.Defer(tia.Clock());
+    tia.StallToLineEnd();
+}
+
+void TIA::PokeOtherRegister(TIA& tia, u32 r, u8 value)
+{
+    tia.PokeRegister(r, value);
 }
 
 [[gnu::always_inline]] inline bool TIA::WriteChanges(u32 r, u8 value) const
