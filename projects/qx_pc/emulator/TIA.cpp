@@ -29,13 +29,13 @@ constexpr i64 kNothingDeferred = INT64_MIN;
 constexpr i32 kLineClocks = 228;
 constexpr i32 kBlankClocks = 68;
 // The playfield registers' delay by the processor cycle within the line, and by the colour
-// clock within the line.
+// clock from the start of a line through the line after it.
 constexpr u32 kPlayfieldDelay[4] = {4, 5, 2, 3};
-constexpr std::array<u8, kLineClocks> kPlayfieldDelayAt = []
+constexpr std::array<u8, 2 * kLineClocks> kPlayfieldDelayAt = []
 {
-    std::array<u8, kLineClocks> delays{};
-    for (u32 h = 0; h < kLineClocks; ++h)
-        delays[h] = static_cast<u8>(kPlayfieldDelay[(h / 3) & 3]);
+    std::array<u8, 2 * kLineClocks> delays{};
+    for (u32 h = 0; h < 2 * kLineClocks; ++h)
+        delays[h] = static_cast<u8>(kPlayfieldDelay[((h % kLineClocks) / 3) & 3]);
     return delays;
 }();
 // mColor's index of COLUP0, COLUP1, COLUPF and COLUBK.
@@ -637,11 +637,10 @@ void TIA::DrawLogged(u32 count, u32 column)
     // The whole line with players alone over the playfield, the most frequent kind.
     if (column == 0 && end == 160 && mode == 0 && (mLogEnabled & (kM0 | kM1 | kBL)) == 0)
     {
-        const u32 playerSteps =
-            ((mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0) | ((mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0);
-        mCollisions =
-            DrawPlayersLine(out, mLogCells, mPlayfieldRuns, mPlayfieldRunCount, mObjectRuns,
-                            mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1], playerSteps, mCollisions);
+        mCollisions = DrawPlayersLine(out, mLogCells, mPlayfieldRuns, mPlayfieldRunCount,
+                                      mObjectRuns, mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1],
+                                      (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
+                                      (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
         return;
     }
     Stretch s = LineStretch(out - column, mLogCells, mPriority, mode);
@@ -915,9 +914,10 @@ template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
     i64 target = clock + (r == GRP0 || r == GRP1 ? 1 : 0);
     if (playfield)
     {
-        // The delay by the processor cycle within the line, from the window's line if in it.
+        // The delay by the processor cycle within the line, from the window's line if in it
+        // or the next.
         const u64 h = static_cast<u64>(clock - mLineStartClock);
-        target = clock + kPlayfieldDelayAt[h < kLineClocks ? h : LineClock(clock)];
+        target = clock + kPlayfieldDelayAt[h < 2 * kLineClocks ? h : LineClock(clock)];
     }
     // A write that leaves the state as it was: its pixels come out the same whenever they are
     // drawn, and are left for later.

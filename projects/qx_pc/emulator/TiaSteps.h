@@ -210,19 +210,22 @@ struct PlayerColumns
     }
 };
 
+// The latches of the pairs of the players and the playfield, from the collision table.
+constexpr u16 kPlayersLatch = kTables.collision[TIA::kP0 | TIA::kP1];
+constexpr u16 kPlayerPlayfieldLatches =
+    kTables.collision[TIA::kP0 | TIA::kPF] | kTables.collision[TIA::kP1 | TIA::kPF];
+
 // The players alone over the playfield in the group from column x, within the valid columns of
-// v: player 0 over player 1 over the playfield, the collision latches of the three pairs.
+// v: player 0 over player 1 over the playfield, the collision latches of the three pairs that
+// may overlap (a subset of kPlayersLatch and kPlayerPlayfieldLatches).
 [[gnu::always_inline]] inline Columns16 ComposePlayers(const PlayerColumns& p, const u8* row0,
                                                        const u8* row1, u64 cells, u32 x,
-                                                       Columns16 valid, Columns16 v,
+                                                       Columns16 valid, Columns16 v, u16 mayOverlap,
                                                        u16& collisions)
 {
     using Bytes16 = u8 __attribute__((vector_size(kGroupColumns)));
-    // The latches of the three pairs, from the collision table.
-    constexpr u16 kPlayers = kTables.collision[TIA::kP0 | TIA::kP1];
     constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
     constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
-    constexpr u16 kAll = kPlayers | kPlayer0Playfield | kPlayer1Playfield;
     const Columns16 mask0 =
         reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row0 + x) & p.g0) != 0) &
         valid;
@@ -230,12 +233,12 @@ struct PlayerColumns
         reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row1 + x) & p.g1) != 0) &
         valid;
     // Latches once set stay set: only the pairs still clear are looked for.
-    const u16 clear = static_cast<u16>(~collisions & kAll);
+    const u16 clear = static_cast<u16>(~collisions & mayOverlap);
     if (clear != 0)
     {
         auto any = [](Columns16 w) { return (w[0] | w[1]) != 0; };
-        if ((clear & kPlayers) != 0 && any(mask0 & mask1))
-            collisions |= kPlayers;
+        if ((clear & kPlayersLatch) != 0 && any(mask0 & mask1))
+            collisions |= kPlayersLatch;
         if ((clear & (kPlayer0Playfield | kPlayer1Playfield)) != 0)
         {
             const Columns16 onPlayfield = kGroupMasks.cells[(cells >> (x >> 2)) & 15];
@@ -277,8 +280,8 @@ inline u32 GroupsOfSteps(u32 steps)
             valid &= headValid;
         if (x == lastGroup)
             valid &= tailValid;
-        Store16(line + x,
-                ComposePlayers(p, s.p0, s.p1, s.cells, x, valid, Load16(line + x), collisions));
+        Store16(line + x, ComposePlayers(p, s.p0, s.p1, s.cells, x, valid, Load16(line + x),
+                                         kPlayersLatch | kPlayerPlayfieldLatches, collisions));
     }
     return collisions;
 }
@@ -286,13 +289,14 @@ inline u32 GroupsOfSteps(u32 steps)
 // A whole line of background, playfield and players alone (no missile or ball, no score or
 // priority mode) sixteen columns at a time, in the runs of a line's log: the background and
 // playfield colours (indices 0 and 1) of playfield run k and the players' graphics and colours
-// (indices 2 and 3) of object run k from their column on, the runs in column order. playerSteps
-// holds the steps where a player of any run may show. Returns the collision latches.
+// (indices 2 and 3) of object run k from their column on, the runs in column order. steps0 and
+// steps1 hold the steps where player 0 and player 1 of any run may show. Returns the collision
+// latches.
 template <typename PlayfieldRun, typename ObjectRun>
 [[gnu::always_inline]] inline u16
 DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfieldCount,
                 const ObjectRun* objectRuns, u32 objectCount, const u8* row0, const u8* row1,
-                u32 playerSteps, u16 collisions)
+                u32 steps0, u32 steps1, u16 collisions)
 {
     constexpr u32 kNoRun = 0x100; // past every column: no run after the last
     // Background and playfield: each group from the colours of the run it starts in, the
@@ -350,9 +354,12 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
         }
     }
     // The players in the groups where one may show, each part of a group with its run's state.
-    u32 groups = GroupsOfSteps(playerSteps);
+    u32 groups = GroupsOfSteps(steps0 | steps1);
     if (groups == 0)
         return collisions;
+    // Players in no common step never overlap.
+    const u16 mayOverlap =
+        static_cast<u16>(kPlayerPlayfieldLatches | ((steps0 & steps1) != 0 ? kPlayersLatch : 0));
     u32 k = 0;
     u32 next = objectCount > 1 ? objectRuns[1].column : kNoRun;
     auto players = [&]
@@ -378,11 +385,12 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
         while (next < x + kGroupColumns)
         {
             const Columns16 from = kGroupMasks.from[next - x];
-            v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, collisions);
+            v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, mayOverlap, collisions);
             valid &= from;
             advance();
         }
-        Store16(line + x, ComposePlayers(p, row0, row1, cells, x, valid, v, collisions));
+        Store16(line + x,
+                ComposePlayers(p, row0, row1, cells, x, valid, v, mayOverlap, collisions));
     }
     return collisions;
 }
