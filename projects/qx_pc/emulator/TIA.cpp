@@ -259,6 +259,7 @@ void TIA::ClearRegisters()
     mNusiz[0] = mNusiz[1] = 0;
     std::memset(mColor, 0, sizeof(mColor));
     mCtrlpf = mModeBits = 0;
+    UpdatePlayfieldColours();
     mRefp[0] = mRefp[1] = 0;
     mPlayfield = 0;
     mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
@@ -516,9 +517,16 @@ void TIA::DrawLine(u32 count, u32 column)
     mCopyVersion = mStateVersion;
 }
 
-void TIA::EndOfLine()
+inline void TIA::EndOfLine()
 {
     mDrawPosition += mWidth - 160 + mXStart;
+    if ((mReflected ^ (mCtrlpf & 1)) | mFirstCopySuppressed[0] | mFirstCopySuppressed[1] |
+        mM0Stepping)
+        LineEndChanges();
+}
+
+void TIA::LineEndChanges()
+{
     if (mReflected != (mCtrlpf & 1))
     {
         mReflected = mCtrlpf & 1;
@@ -582,9 +590,7 @@ void TIA::StartLog()
 {
     mLogCells = mShownCells;
     mLogEnabled = mEnabled;
-    const u8 mode = mModeBits;
-    mLogPlayfieldColours =
-        static_cast<u8>(1u | (1u << mPriority[0][mode | kPF]) | (1u << mPriority[1][mode | kPF]));
+    mLogPlayfieldColours = mPlayfieldColours;
     std::memcpy(mPlayfieldRuns[0].colours, mColor, sizeof(mColor));
     mPlayfieldRunCount = 1;
     mObjectRunCount = 0;
@@ -762,6 +768,13 @@ void TIA::UpdateShownCells()
     const auto& cells = SharedTables().playfieldCells[mReflected];
     mShownCells = cells[0][(mPlayfield & 0x0000Fu) << 4] | cells[1][(mPlayfield >> 4) & 0xFFu] |
                   cells[2][mPlayfield >> 12];
+}
+
+void TIA::UpdatePlayfieldColours()
+{
+    const u8 mode = mModeBits;
+    mPlayfieldColours =
+        static_cast<u8>(1u | (1u << mPriority[0][mode | kPF]) | (1u << mPriority[1][mode | kPF]));
 }
 
 u8 TIA::StoredColor(u8 value) const
@@ -1060,6 +1073,7 @@ template <u32 R> void TIA::PokeStateFirst(u8 value, i64 target, i64 effect)
     case CTRLPF:
         catchUp(0);
         mModeBits = static_cast<u8>((value & 0xFE) << 5);
+        UpdatePlayfieldColours();
         mCtrlpf = value;
         if (lineClock() < 147)
             mReflected = value & 1;

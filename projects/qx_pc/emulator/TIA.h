@@ -126,6 +126,8 @@ private:
     // Draws the line's part from the log.
     void DrawLogged(u32 count, u32 column);
     void EndOfLine();
+    // The changes of the state at a line end: the reflection, the first copies, the stepping.
+    [[gnu::noinline]] void LineEndChanges();
     void DrawOverlay();
     void ClearRegisters();
 
@@ -139,6 +141,8 @@ private:
     // Replaces the cells of one playfield register (0 for PF0) with those of its value.
     void UpdatePlayfield(u32 reg, u8 value);
     void UpdateShownCells();
+    // The colours (bits 1 << index) the playfield shows in the mode, with the background.
+    void UpdatePlayfieldColours();
     void SetEnabled(u8 bit, bool on);
     u8 StoredColor(u8 value) const;
     u8 ReadCollisions(u32 reg) const;
@@ -230,6 +234,7 @@ private:
     u64 mLogCells = 0;
     u8 mLogEnabled = 0;
     u8 mLogPlayfieldColours = 0;
+    u8 mPlayfieldColours = 0; // the colours the playfield shows in the current mode
     u32 mPlayfieldRunCount = 0;
     u32 mObjectRunCount = 0;
     PlayfieldRun mPlayfieldRuns[kLogCapacity + 1] = {};
