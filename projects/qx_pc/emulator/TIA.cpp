@@ -456,6 +456,26 @@ void TIA::DrawUpTo(i64 target)
         mLogClock = target; // the window's line stays the same
         return;
     }
+    // The logged rest of the line, then the next line before its first drawn column: what the
+    // walk below does, without its steps through the skipped clocks.
+    const i64 intoNext = ahead - mClocksLeftInLine;
+    if (mLogCount != 0 && intoNext > 0 && intoNext <= first && !mHmoveBlankPending)
+    {
+        u32 hpos = static_cast<u32>(kLineClocks - mClocksLeftInLine);
+        u32 n = static_cast<u32>(mClocksLeftInLine);
+        if (hpos < first)
+        {
+            const u32 skip = std::min(first - hpos, n);
+            hpos += skip;
+            n -= skip;
+        }
+        DrawLogged(n, hpos - kBlankClocks);
+        EndOfLine();
+        mLastDrawnClock = target;
+        mClocksLeftInLine = kLineClocks - static_cast<i32>(intoNext);
+        UpdateLogWindow();
+        return;
+    }
     while (mLastDrawnClock < target)
     {
         u32 hpos = static_cast<u32>(kLineClocks - mClocksLeftInLine);
