@@ -648,7 +648,7 @@ inline void TIA::UpdateLogWindow()
     }
 }
 
-void TIA::DrawLogged(u32 count, u32 column)
+inline void TIA::DrawLogged(u32 count, u32 column)
 {
     u8* out = mDrawPosition;
     mDrawPosition += count;
@@ -659,16 +659,24 @@ void TIA::DrawLogged(u32 count, u32 column)
     // Every run starts inside the drawn part, in order.
     assert(mPlayfieldRuns[mPlayfieldRunCount - 1].column <= end || mPlayfieldRunCount == 1);
     assert(mObjectRuns[mObjectRunCount - 1].column <= end || mObjectRunCount == 1);
-    const u8 mode = mModeBits;
     // The whole line with players alone over the playfield, the most frequent kind.
-    if (column == 0 && end == 160 && mode == 0 && (mLogEnabled & (kM0 | kM1 | kBL)) == 0)
-    {
-        mCollisions = DrawPlayersLine(out, mLogCells, mPlayfieldRuns, mPlayfieldRunCount,
-                                      mObjectRuns, mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1],
-                                      (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
-                                      (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
-        return;
-    }
+    if (column == 0 && end == 160 && mModeBits == 0 && (mLogEnabled & (kM0 | kM1 | kBL)) == 0)
+        DrawLoggedPlayersLine(out);
+    else
+        DrawLoggedRuns(out, column, end);
+}
+
+void TIA::DrawLoggedPlayersLine(u8* line)
+{
+    mCollisions = DrawPlayersLine(line, mLogCells, mPlayfieldRuns, mPlayfieldRunCount, mObjectRuns,
+                                  mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1],
+                                  (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
+                                  (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
+}
+
+void TIA::DrawLoggedRuns(u8* out, u32 column, u32 end)
+{
+    const u8 mode = mModeBits;
     Stretch s = LineStretch(out - column, mLogCells, mPriority, mode);
     // Background and playfield in runs of the colours they show.
     const u32 playfieldRuns = mPlayfieldRunCount;

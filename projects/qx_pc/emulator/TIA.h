@@ -125,6 +125,10 @@ private:
     void ApplyWrite(u32 r, u8 value);
     // Draws the line's part from the log.
     void DrawLogged(u32 count, u32 column);
+    // DrawLogged of a whole line with players alone over the playfield, from its column 0.
+    [[gnu::noinline]] void DrawLoggedPlayersLine(u8* line);
+    // DrawLogged of any other part of a line, columns [column, end) at out.
+    [[gnu::noinline]] void DrawLoggedRuns(u8* out, u32 column, u32 end);
     void EndOfLine();
     // The changes of the state at a line end: the reflection, the first copies, the stepping.
     [[gnu::noinline]] void LineEndChanges();
