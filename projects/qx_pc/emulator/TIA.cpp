@@ -239,6 +239,7 @@ void TIA::RebaseCycles()
     mLastAudioWriteCycle -= cycles;
     mDumpReleaseCycle -= cycles;
     mFrameStartClock -= clocks;
+    mFrameStartCycle = mFrameStartClock / 3;
     mDisplayStartClock -= clocks;
     mDisplayStopClock -= clocks;
     mLastDrawnClock -= clocks;
@@ -317,6 +318,7 @@ void TIA::Reset()
     mDisplayStartOffset = static_cast<i64>(mYStart) * kLineClocks;
     mDisplayStopOffset = static_cast<i64>(mHeight) * kLineClocks + mDisplayStartOffset;
     mFrameStartClock = Clock();
+    mFrameStartCycle = mFrameStartClock / 3;
     mDisplayStartClock = mFrameStartClock + mDisplayStartOffset;
     mDisplayStopClock = mFrameStartClock + mDisplayStopOffset;
     // Drawing starts at the window, as in every later frame.
@@ -345,6 +347,7 @@ void TIA::RunFrame()
         offset += kLineClocks;
     mBus->ResetCycles();
     mFrameStartClock = -offset;
+    mFrameStartCycle = mFrameStartClock / 3;
     mDisplayStartClock = mDisplayStartOffset - offset;
     mDisplayStopClock = mDisplayStopOffset - offset;
     mDrawPosition = mCurrent;
@@ -713,7 +716,7 @@ void TIA::DrawLoggedRuns(u8* out, u32 column, u32 end)
 
 void TIA::StallToLineEnd()
 {
-    const i64 sinceStart = static_cast<i64>(mBus->Cycles()) - mFrameStartClock / 3;
+    const i64 sinceStart = static_cast<i64>(mBus->Cycles()) - mFrameStartCycle;
     i64 inLine = sinceStart % 76;
     if (inLine < 0)
         inLine += 76;

@@ -217,6 +217,7 @@ private:
     i64 mDisplayStartOffset = 0;
     i64 mDisplayStopOffset = 0;
     i64 mFrameStartClock = 0;
+    i64 mFrameStartCycle = 0; // mFrameStartClock / 3, for the line end a WSYNC waits for
     i64 mDisplayStartClock = 0;
     i64 mDisplayStopClock = 0;
     i64 mLastDrawnClock = 0;
