@@ -629,6 +629,9 @@ void TIA::AddObjectRun(u8 column)
     run.shown[0] = mShownGrp[0];
     run.shown[1] = mShownGrp[1];
     run.enabled = mEnabled;
+    // The players' drawing takes a player with nothing to show for one not enabled.
+    assert(((mEnabled & kP0) != 0) == (mShownGrp[0] != 0) &&
+           ((mEnabled & kP1) != 0) == (mShownGrp[1] != 0));
 }
 
 inline void TIA::UpdateLogWindow()

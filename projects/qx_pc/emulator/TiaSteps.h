@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace tiadraw
@@ -299,6 +300,7 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
                 u32 steps0, u32 steps1, u16 collisions)
 {
     constexpr u32 kNoRun = 0x100; // past every column: no run after the last
+    static_assert(kNoRun >= 160 + kGroupColumns);
     // Background and playfield: each group from the colours of the run it starts in, the
     // columns of each later run starting inside it laid over.
     {
@@ -344,6 +346,7 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
             Columns16 v = background ^ (diff & mask);
             while (next < x + kGroupColumns)
             {
+                assert(next >= x); // the runs in column order
                 const Columns16 from = kGroupMasks.from[next - x];
                 advance();
                 v = (v & ~from) | ((background ^ (diff & mask)) & from);
@@ -384,6 +387,7 @@ DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 play
         Columns16 valid = ~Columns16{};
         while (next < x + kGroupColumns)
         {
+            assert(next > x); // the runs in column order
             const Columns16 from = kGroupMasks.from[next - x];
             v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, mayOverlap, collisions);
             valid &= from;
