@@ -977,9 +977,13 @@ template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
     const i64 effect = std::max(target, mLogClock);
     // From the window's first column on, pixels before the effect show the old state.
     const bool logged = effect >= mLogFirstClock;
-    if (effect >= mLogLimitClock ||
-        (logged && (mLogCount == 0 || mLogCount == kLogCapacity ||
-                    (playfield && ((effect - mLineStartClock) & 3) != 0))))
+    if (effect >= mLogLimitClock)
+    {
+        PokeStateDrawnFirst<R>(value, target);
+        return;
+    }
+    if (logged && (mLogCount == 0 || mLogCount == kLogCapacity ||
+                   (playfield && ((effect - mLineStartClock) & 3) != 0)))
     {
         PokeStateFirst<R>(value, target, effect);
         return;
@@ -991,16 +995,20 @@ template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
         LogWrite(R, effect);
 }
 
+template <u32 R> void TIA::PokeStateDrawnFirst(u8 value, i64 target)
+{
+    // The pixels before the effect drawn with the old state first.
+    RenderUpTo(target);
+    ++mStateVersion;
+    ApplyWrite(R, value);
+}
+
 template <u32 R> void TIA::PokeStateFirst(u8 value, i64 target, i64 effect)
 {
     constexpr bool playfield = R >= PF0 && R <= PF2;
-    if (effect >= mLogLimitClock || mLogCount == kLogCapacity ||
-        (playfield && ((effect - mLineStartClock) & 3) != 0))
+    if (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0))
     {
-        // The pixels before the effect drawn with the old state first.
-        RenderUpTo(target);
-        ++mStateVersion;
-        ApplyWrite(R, value);
+        PokeStateDrawnFirst<R>(value, target);
         return;
     }
     StartLog();

@@ -116,8 +116,10 @@ private:
     // window's first column (or where nothing is drawn) it changes the state only, in the rest
     // of the window's line it goes to the log, elsewhere it draws up to its effect first.
     template <u32 R> void PokeState(u8 value);
-    // PokeState's writes that draw first or start the log, out of its path.
+    // PokeState's first write of a log, or a write the log cannot take; out of its path.
     template <u32 R> [[gnu::noinline]] void PokeStateFirst(u8 value, i64 target, i64 effect);
+    // PokeState's write that draws up to its effect first.
+    template <u32 R> [[gnu::noinline]] void PokeStateDrawnFirst(u8 value, i64 target);
     // The runs a logged write starts, from its effect on.
     void LogWrite(u32 r, i64 effect);
     // Whether such a write changes the state, and the change.

@@ -1,5 +1,6 @@
-// Eight columns of a scan line at a time in one 64-bit word: the background and playfield of
-// a stretch of columns, then the objects over it with their colours and collision latches.
+// Columns of a scan line eight at a time in one 64-bit word or sixteen in a vector: the
+// background and playfield of a stretch of columns, then the objects over it with their colours
+// and collision latches.
 #pragma once
 
 #include "TiaTables.h"
@@ -227,12 +228,14 @@ constexpr u16 kPlayerPlayfieldLatches =
     using Bytes16 = u8 __attribute__((vector_size(kGroupColumns)));
     constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
     constexpr u16 kPlayer1Playfield = kTables.collision[TIA::kP1 | TIA::kPF];
-    const Columns16 mask0 =
-        reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row0 + x) & p.g0) != 0) &
-        valid;
-    const Columns16 mask1 =
-        reinterpret_cast<Columns16>(reinterpret_cast<Bytes16>(Load16(row1 + x) & p.g1) != 0) &
-        valid;
+    // The valid columns where a player's row meets a set bit of its graphics.
+    auto shows = [&](const u8* row, const Columns16& graphics)
+    {
+        return valid & ~reinterpret_cast<Columns16>(
+                           reinterpret_cast<Bytes16>(Load16(row + x) & graphics) == 0);
+    };
+    const Columns16 mask0 = shows(row0, p.g0);
+    const Columns16 mask1 = shows(row1, p.g1);
     // Latches once set stay set: only the pairs still clear are looked for.
     const u16 clear = static_cast<u16>(~collisions & mayOverlap);
     if (clear != 0)
