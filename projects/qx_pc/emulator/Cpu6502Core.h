@@ -9,7 +9,9 @@
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
-//   EndInstruction   called after each instruction (the policy hands over what it keeps)
+//   EndInstruction   called after each instruction (the policy hands over what it keeps): in
+//                    each opcode's case when kEndsInCase is set, else once after the switch,
+//                    whichever the compiler turns into fewer instructions for the policy
 // A policy with kWindowed set also tells whether the bus's fetch window holds the longest
 // instruction from PC on (InWindow) and gives its host bytes (WindowAt). Such an instruction is
 // executed with its opcode and operand bytes read from those bytes, which every instruction
@@ -54,14 +56,16 @@ public:
                             mIR = a.OpcodeFromWindow(mPC++, bytes[0]);
                             a.Begin(mIR);
                             Execute<true>(mIR);
-                            a.EndInstruction();
+                            if constexpr (!Access::kEndsInCase)
+                                a.EndInstruction();
                             continue;
                         }
                     }
                     mIR = a.Fetch(mPC++);
                     a.Begin(mIR);
                     Execute<false>(mIR);
-                    a.EndInstruction();
+                    if constexpr (!Access::kEndsInCase)
+                        a.EndInstruction();
                 } while (--c.mRunCount != 0);
                 count = c.mRunRest;
                 c.mRunRest = 0;
@@ -554,20 +558,27 @@ private:
     }
 
     template <bool W> [[gnu::always_inline]] inline void Execute(u8 opcode);
+    // The end of an instruction is handed over in each opcode's case or once after them (see
+    // kEndsInCase).
+    [[gnu::always_inline]] void EndInCase()
+    {
+        if constexpr (Access::kEndsInCase)
+            a.EndInstruction();
+    }
 };
 
 #define QX_CPU_LOAD(code, mode, op)                                                                \
     case code:                                                                                     \
         op(Load<W, M::mode>());                                                                    \
-        break;
+        return EndInCase();
 #define QX_CPU_MODIFY(code, mode, op)                                                              \
     case code:                                                                                     \
         Modify<W, M::mode>([](Cpu6502Core& core, u8 v) { return core.op(v); });                    \
-        break;
+        return EndInCase();
 #define QX_CPU_UNDOC(code, mode, op)                                                               \
     case code:                                                                                     \
         op<W, M::mode>();                                                                          \
-        break;
+        return EndInCase();
 
 // clang-format off
 template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 opcode)
@@ -618,57 +629,57 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_LOAD(0xFD, AbsoluteX, Sbc)
 
     // Loads.
-    case 0xA1: SetNZ(mA = Load<W, M::IndirectX>()); break;
-    case 0xA5: SetNZ(mA = Load<W, M::Zero>()); break;
-    case 0xA9: SetNZ(mA = Load<W, M::Immediate>()); break;
-    case 0xAD: SetNZ(mA = Load<W, M::Absolute>()); break;
-    case 0xB1: SetNZ(mA = Load<W, M::IndirectY>()); break;
-    case 0xB5: SetNZ(mA = Load<W, M::ZeroX>()); break;
-    case 0xB9: SetNZ(mA = Load<W, M::AbsoluteY>()); break;
-    case 0xBD: SetNZ(mA = Load<W, M::AbsoluteX>()); break;
-    case 0xA2: SetNZ(mX = Load<W, M::Immediate>()); break;
-    case 0xA6: SetNZ(mX = Load<W, M::Zero>()); break;
-    case 0xAE: SetNZ(mX = Load<W, M::Absolute>()); break;
-    case 0xB6: SetNZ(mX = Load<W, M::ZeroY>()); break;
-    case 0xBE: SetNZ(mX = Load<W, M::AbsoluteY>()); break;
-    case 0xA0: SetNZ(mY = Load<W, M::Immediate>()); break;
-    case 0xA4: SetNZ(mY = Load<W, M::Zero>()); break;
-    case 0xAC: SetNZ(mY = Load<W, M::Absolute>()); break;
-    case 0xB4: SetNZ(mY = Load<W, M::ZeroX>()); break;
-    case 0xBC: SetNZ(mY = Load<W, M::AbsoluteX>()); break;
+    case 0xA1: SetNZ(mA = Load<W, M::IndirectX>()); return EndInCase();
+    case 0xA5: SetNZ(mA = Load<W, M::Zero>()); return EndInCase();
+    case 0xA9: SetNZ(mA = Load<W, M::Immediate>()); return EndInCase();
+    case 0xAD: SetNZ(mA = Load<W, M::Absolute>()); return EndInCase();
+    case 0xB1: SetNZ(mA = Load<W, M::IndirectY>()); return EndInCase();
+    case 0xB5: SetNZ(mA = Load<W, M::ZeroX>()); return EndInCase();
+    case 0xB9: SetNZ(mA = Load<W, M::AbsoluteY>()); return EndInCase();
+    case 0xBD: SetNZ(mA = Load<W, M::AbsoluteX>()); return EndInCase();
+    case 0xA2: SetNZ(mX = Load<W, M::Immediate>()); return EndInCase();
+    case 0xA6: SetNZ(mX = Load<W, M::Zero>()); return EndInCase();
+    case 0xAE: SetNZ(mX = Load<W, M::Absolute>()); return EndInCase();
+    case 0xB6: SetNZ(mX = Load<W, M::ZeroY>()); return EndInCase();
+    case 0xBE: SetNZ(mX = Load<W, M::AbsoluteY>()); return EndInCase();
+    case 0xA0: SetNZ(mY = Load<W, M::Immediate>()); return EndInCase();
+    case 0xA4: SetNZ(mY = Load<W, M::Zero>()); return EndInCase();
+    case 0xAC: SetNZ(mY = Load<W, M::Absolute>()); return EndInCase();
+    case 0xB4: SetNZ(mY = Load<W, M::ZeroX>()); return EndInCase();
+    case 0xBC: SetNZ(mY = Load<W, M::AbsoluteX>()); return EndInCase();
 
     // Compares and BIT.
-    case 0xC1: Compare(mA, Load<W, M::IndirectX>()); break;
-    case 0xC5: Compare(mA, Load<W, M::Zero>()); break;
-    case 0xC9: Compare(mA, Load<W, M::Immediate>()); break;
-    case 0xCD: Compare(mA, Load<W, M::Absolute>()); break;
-    case 0xD1: Compare(mA, Load<W, M::IndirectY>()); break;
-    case 0xD5: Compare(mA, Load<W, M::ZeroX>()); break;
-    case 0xD9: Compare(mA, Load<W, M::AbsoluteY>()); break;
-    case 0xDD: Compare(mA, Load<W, M::AbsoluteX>()); break;
-    case 0xE0: Compare(mX, Load<W, M::Immediate>()); break;
-    case 0xE4: Compare(mX, Load<W, M::Zero>()); break;
-    case 0xEC: Compare(mX, Load<W, M::Absolute>()); break;
-    case 0xC0: Compare(mY, Load<W, M::Immediate>()); break;
-    case 0xC4: Compare(mY, Load<W, M::Zero>()); break;
-    case 0xCC: Compare(mY, Load<W, M::Absolute>()); break;
+    case 0xC1: Compare(mA, Load<W, M::IndirectX>()); return EndInCase();
+    case 0xC5: Compare(mA, Load<W, M::Zero>()); return EndInCase();
+    case 0xC9: Compare(mA, Load<W, M::Immediate>()); return EndInCase();
+    case 0xCD: Compare(mA, Load<W, M::Absolute>()); return EndInCase();
+    case 0xD1: Compare(mA, Load<W, M::IndirectY>()); return EndInCase();
+    case 0xD5: Compare(mA, Load<W, M::ZeroX>()); return EndInCase();
+    case 0xD9: Compare(mA, Load<W, M::AbsoluteY>()); return EndInCase();
+    case 0xDD: Compare(mA, Load<W, M::AbsoluteX>()); return EndInCase();
+    case 0xE0: Compare(mX, Load<W, M::Immediate>()); return EndInCase();
+    case 0xE4: Compare(mX, Load<W, M::Zero>()); return EndInCase();
+    case 0xEC: Compare(mX, Load<W, M::Absolute>()); return EndInCase();
+    case 0xC0: Compare(mY, Load<W, M::Immediate>()); return EndInCase();
+    case 0xC4: Compare(mY, Load<W, M::Zero>()); return EndInCase();
+    case 0xCC: Compare(mY, Load<W, M::Absolute>()); return EndInCase();
     QX_CPU_LOAD(0x24, Zero, Bit)
     QX_CPU_LOAD(0x2C, Absolute, Bit)
 
     // Stores.
-    case 0x81: Store<W, M::IndirectX>(mA); break;
-    case 0x85: Store<W, M::Zero>(mA); break;
-    case 0x8D: Store<W, M::Absolute>(mA); break;
-    case 0x91: Store<W, M::IndirectY>(mA); break;
-    case 0x95: Store<W, M::ZeroX>(mA); break;
-    case 0x99: Store<W, M::AbsoluteY>(mA); break;
-    case 0x9D: Store<W, M::AbsoluteX>(mA); break;
-    case 0x86: Store<W, M::Zero>(mX); break;
-    case 0x8E: Store<W, M::Absolute>(mX); break;
-    case 0x96: Store<W, M::ZeroY>(mX); break;
-    case 0x84: Store<W, M::Zero>(mY); break;
-    case 0x8C: Store<W, M::Absolute>(mY); break;
-    case 0x94: Store<W, M::ZeroX>(mY); break;
+    case 0x81: Store<W, M::IndirectX>(mA); return EndInCase();
+    case 0x85: Store<W, M::Zero>(mA); return EndInCase();
+    case 0x8D: Store<W, M::Absolute>(mA); return EndInCase();
+    case 0x91: Store<W, M::IndirectY>(mA); return EndInCase();
+    case 0x95: Store<W, M::ZeroX>(mA); return EndInCase();
+    case 0x99: Store<W, M::AbsoluteY>(mA); return EndInCase();
+    case 0x9D: Store<W, M::AbsoluteX>(mA); return EndInCase();
+    case 0x86: Store<W, M::Zero>(mX); return EndInCase();
+    case 0x8E: Store<W, M::Absolute>(mX); return EndInCase();
+    case 0x96: Store<W, M::ZeroY>(mX); return EndInCase();
+    case 0x84: Store<W, M::Zero>(mY); return EndInCase();
+    case 0x8C: Store<W, M::Absolute>(mY); return EndInCase();
+    case 0x94: Store<W, M::ZeroX>(mY); return EndInCase();
 
     // Read-modify-write.
     QX_CPU_MODIFY(0x06, Zero, Asl)
@@ -697,55 +708,55 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_MODIFY(0xFE, AbsoluteX, Inc)
 
     // Accumulator and implied.
-    case 0x0A: Idle<W>(); mA = Asl(mA); break;
-    case 0x2A: Idle<W>(); mA = Rol(mA); break;
-    case 0x4A: Idle<W>(); mA = Lsr(mA); break;
-    case 0x6A: Idle<W>(); mA = Ror(mA); break;
-    case 0x18: Idle<W>(); mC = 0; break;
-    case 0x38: Idle<W>(); mC = 1; break;
-    case 0x58: Idle<W>(); mI = 0; break;
-    case 0x78: Idle<W>(); mI = 1; break;
-    case 0xB8: Idle<W>(); mV = 0; break;
-    case 0xD8: Idle<W>(); mD = 0; break;
-    case 0xF8: Idle<W>(); mD = 1; break;
-    case 0x88: Idle<W>(); SetNZ(--mY); break;
-    case 0xC8: Idle<W>(); SetNZ(++mY); break;
-    case 0xCA: Idle<W>(); SetNZ(--mX); break;
-    case 0xE8: Idle<W>(); SetNZ(++mX); break;
-    case 0x8A: Idle<W>(); SetNZ(mA = mX); break;
-    case 0x98: Idle<W>(); SetNZ(mA = mY); break;
-    case 0xA8: Idle<W>(); SetNZ(mY = mA); break;
-    case 0xAA: Idle<W>(); SetNZ(mX = mA); break;
-    case 0xBA: Idle<W>(); SetNZ(mX = mSP); break;
-    case 0x9A: Idle<W>(); mSP = mX; break;
+    case 0x0A: Idle<W>(); mA = Asl(mA); return EndInCase();
+    case 0x2A: Idle<W>(); mA = Rol(mA); return EndInCase();
+    case 0x4A: Idle<W>(); mA = Lsr(mA); return EndInCase();
+    case 0x6A: Idle<W>(); mA = Ror(mA); return EndInCase();
+    case 0x18: Idle<W>(); mC = 0; return EndInCase();
+    case 0x38: Idle<W>(); mC = 1; return EndInCase();
+    case 0x58: Idle<W>(); mI = 0; return EndInCase();
+    case 0x78: Idle<W>(); mI = 1; return EndInCase();
+    case 0xB8: Idle<W>(); mV = 0; return EndInCase();
+    case 0xD8: Idle<W>(); mD = 0; return EndInCase();
+    case 0xF8: Idle<W>(); mD = 1; return EndInCase();
+    case 0x88: Idle<W>(); SetNZ(--mY); return EndInCase();
+    case 0xC8: Idle<W>(); SetNZ(++mY); return EndInCase();
+    case 0xCA: Idle<W>(); SetNZ(--mX); return EndInCase();
+    case 0xE8: Idle<W>(); SetNZ(++mX); return EndInCase();
+    case 0x8A: Idle<W>(); SetNZ(mA = mX); return EndInCase();
+    case 0x98: Idle<W>(); SetNZ(mA = mY); return EndInCase();
+    case 0xA8: Idle<W>(); SetNZ(mY = mA); return EndInCase();
+    case 0xAA: Idle<W>(); SetNZ(mX = mA); return EndInCase();
+    case 0xBA: Idle<W>(); SetNZ(mX = mSP); return EndInCase();
+    case 0x9A: Idle<W>(); mSP = mX; return EndInCase();
     case 0xEA:
     case 0x1A:
     case 0x3A:
     case 0x5A:
     case 0x7A:
     case 0xDA:
-    case 0xFA: Idle<W>(); break;
+    case 0xFA: Idle<W>(); return EndInCase();
 
     // Stack.
     case 0x48:
         Idle<W>();
         Push(mA);
-        break;
+        return EndInCase();
     case 0x08:
         Idle<W>();
         Push(StatusByte());
-        break;
+        return EndInCase();
     case 0x68:
         Idle<W>();
         a.Read(StackAddress());
         mA = Pull();
         SetNZ(mA);
-        break;
+        return EndInCase();
     case 0x28:
         Idle<W>();
         a.Read(StackAddress());
         SetStatusByte(Pull());
-        break;
+        return EndInCase();
 
     // Control flow.
     case 0x00:
@@ -759,7 +770,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u8 low = a.Read(0xFFFE);
         const u8 high = a.Read(0xFFFF);
         mPC = static_cast<u16>(low | (high << 8));
-        break;
+        return EndInCase();
     }
     case 0x20:
     {
@@ -769,7 +780,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         Push(static_cast<u8>(mPC & 0xFF));
         const u8 high = a.Read(mPC);
         mPC = static_cast<u16>(low | (high << 8));
-        break;
+        return EndInCase();
     }
     case 0x60:
     {
@@ -780,7 +791,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u16 address = static_cast<u16>(low | (high << 8));
         a.Read(address);
         mPC = static_cast<u16>(address + 1);
-        break;
+        return EndInCase();
     }
     case 0x40:
     {
@@ -790,9 +801,9 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u8 low = Pull();
         const u8 high = Pull();
         mPC = static_cast<u16>(low | (high << 8));
-        break;
+        return EndInCase();
     }
-    case 0x4C: mPC = FetchWord<W>(); break;
+    case 0x4C: mPC = FetchWord<W>(); return EndInCase();
     case 0x6C:
     {
         const u16 pointer = FetchWord<W>();
@@ -802,16 +813,16 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
                                                          : static_cast<u16>(pointer + 1);
         const u8 high = a.Read(highAddress);
         mPC = static_cast<u16>(low | (high << 8));
-        break;
+        return EndInCase();
     }
-    case 0x10: Branch<W>(!mN); break;
-    case 0x30: Branch<W>(mN); break;
-    case 0x50: Branch<W>(!mV); break;
-    case 0x70: Branch<W>(mV); break;
-    case 0x90: Branch<W>(!mC); break;
-    case 0xB0: Branch<W>(mC); break;
-    case 0xD0: Branch<W>(mNotZ); break;
-    case 0xF0: Branch<W>(!mNotZ); break;
+    case 0x10: Branch<W>(!mN); return EndInCase();
+    case 0x30: Branch<W>(mN); return EndInCase();
+    case 0x50: Branch<W>(!mV); return EndInCase();
+    case 0x70: Branch<W>(mV); return EndInCase();
+    case 0x90: Branch<W>(!mC); return EndInCase();
+    case 0xB0: Branch<W>(mC); return EndInCase();
+    case 0xD0: Branch<W>(mNotZ); return EndInCase();
+    case 0xF0: Branch<W>(!mNotZ); return EndInCase();
 
     // Undocumented read-modify-write combinations.
     QX_CPU_UNDOC(0x03, IndirectX, Slo)
@@ -861,42 +872,42 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_UNDOC(0xA3, IndirectX, Lax)
     QX_CPU_UNDOC(0xA7, Zero, Lax)
     QX_CPU_UNDOC(0xAF, Absolute, Lax)
-    case 0xB3: Lax<W, M::IndirectY, false>(); break;
+    case 0xB3: Lax<W, M::IndirectY, false>(); return EndInCase();
     QX_CPU_UNDOC(0xB7, ZeroY, Lax)
     QX_CPU_UNDOC(0xBF, AbsoluteY, Lax)
-    case 0x83: Store<W, M::IndirectX>(mA & mX); break;
-    case 0x87: Store<W, M::Zero>(mA & mX); break;
-    case 0x8F: Store<W, M::Absolute>(mA & mX); break;
-    case 0x97: Store<W, M::ZeroY>(mA & mX); break;
-    case 0x93: StoreMaskedByHigh<W, M::IndirectY>(mA & mX); break;
-    case 0x9F: StoreMaskedByHigh<W, M::AbsoluteY>(mA & mX); break;
-    case 0x9E: StoreMaskedByHigh<W, M::AbsoluteY>(mX); break;
-    case 0x9C: StoreMaskedByHigh<W, M::AbsoluteX>(mY); break;
+    case 0x83: Store<W, M::IndirectX>(mA & mX); return EndInCase();
+    case 0x87: Store<W, M::Zero>(mA & mX); return EndInCase();
+    case 0x8F: Store<W, M::Absolute>(mA & mX); return EndInCase();
+    case 0x97: Store<W, M::ZeroY>(mA & mX); return EndInCase();
+    case 0x93: StoreMaskedByHigh<W, M::IndirectY>(mA & mX); return EndInCase();
+    case 0x9F: StoreMaskedByHigh<W, M::AbsoluteY>(mA & mX); return EndInCase();
+    case 0x9E: StoreMaskedByHigh<W, M::AbsoluteY>(mX); return EndInCase();
+    case 0x9C: StoreMaskedByHigh<W, M::AbsoluteX>(mY); return EndInCase();
     case 0x9B:
         mSP = mA & mX;
         StoreMaskedByHigh<W, M::AbsoluteY>(mSP);
-        break;
+        return EndInCase();
     case 0xBB:
         mSP &= Load<W, M::AbsoluteY>();
         mA = mX = mSP;
         SetNZ(mA);
-        break;
+        return EndInCase();
 
     // Undocumented immediates.
     case 0x0B:
     case 0x2B:
         And(Load<W, M::Immediate>());
         mC = mN;
-        break;
+        return EndInCase();
     case 0x4B:
         mA &= Load<W, M::Immediate>();
         mC = mA & 1;
         mA >>= 1;
         SetNZ(mA);
-        break;
-    case 0x6B: Arr(Load<W, M::Immediate>()); break;
-    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<W, M::Immediate>()); break;
-    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<W, M::Immediate>()); break;
+        return EndInCase();
+    case 0x6B: Arr(Load<W, M::Immediate>()); return EndInCase();
+    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<W, M::Immediate>()); return EndInCase();
+    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<W, M::Immediate>()); return EndInCase();
     case 0xCB:
     {
         const u8 m = Load<W, M::Immediate>();
@@ -904,7 +915,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         mX = static_cast<u8>(ax - m);
         SetNZ(mX);
         mC = ax >= m;
-        break;
+        return EndInCase();
     }
 
     // Undocumented nops that still read their operand.
@@ -912,30 +923,30 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     case 0x82:
     case 0x89:
     case 0xC2:
-    case 0xE2: Load<W, M::Immediate>(); break;
+    case 0xE2: Load<W, M::Immediate>(); return EndInCase();
     case 0x04:
     case 0x44:
-    case 0x64: Load<W, M::Zero>(); break;
+    case 0x64: Load<W, M::Zero>(); return EndInCase();
     case 0x14:
     case 0x34:
     case 0x54:
     case 0x74:
     case 0xD4:
-    case 0xF4: Load<W, M::ZeroX>(); break;
-    case 0x0C: Load<W, M::Absolute>(); break;
+    case 0xF4: Load<W, M::ZeroX>(); return EndInCase();
+    case 0x0C: Load<W, M::Absolute>(); return EndInCase();
     case 0x1C:
     case 0x3C:
     case 0x5C:
     case 0x7C:
     case 0xDC:
-    case 0xFC: Load<W, M::AbsoluteX>(); break;
+    case 0xFC: Load<W, M::AbsoluteX>(); return EndInCase();
 
     // Jams: the processor stops until reset.
     default:
         c.mStatus |= Cpu6502::kFatal;
         c.EndRunAfterInstruction();
         a.Jam(opcode);
-        break;
+        return EndInCase();
     }
 }
 // clang-format on

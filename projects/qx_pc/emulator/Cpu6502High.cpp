@@ -43,6 +43,8 @@ template <bool Console> struct Cpu6502High::Access
     // No device makes counted accesses.
     void AfterDevice() { assert(cpu.mLastAddress == last); }
     void EndInstruction() { Store(); }
+    // Measured: fewer host instructions than one hand-over after the opcode switch.
+    static constexpr bool kEndsInCase = true;
 
     [[gnu::always_inline]] void Count(u16 address)
     {

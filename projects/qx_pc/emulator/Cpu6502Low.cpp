@@ -34,6 +34,8 @@ template <bool Console> struct LowAccess
     void BeforeDevice() { Store(); }
     void AfterDevice() {}
     void EndInstruction() { Store(); }
+    // Measured: fewer host instructions than a hand-over in each opcode's case.
+    static constexpr bool kEndsInCase = false;
 
     // The first access of an instruction: the bus holds the data bus.
     [[gnu::always_inline]] u8 Fetch(u16 address)
