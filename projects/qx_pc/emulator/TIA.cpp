@@ -479,6 +479,12 @@ void TIA::DrawUpTo(i64 target)
         UpdateLogWindow();
         return;
     }
+    WalkUpTo(target);
+}
+
+void TIA::WalkUpTo(i64 target)
+{
+    const u32 first = static_cast<u32>(mXStart + kBlankClocks);
     while (mLastDrawnClock < target)
     {
         u32 hpos = static_cast<u32>(kLineClocks - mClocksLeftInLine);

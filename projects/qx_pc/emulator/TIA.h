@@ -73,6 +73,8 @@ private:
     i64 Clock() const;
     // RenderUpTo for a clock after the last drawn one, inside the window.
     [[gnu::noinline]] void DrawUpTo(i64 clock);
+    // DrawUpTo's walk through the lines up to the clock, out of the frequent paths.
+    [[gnu::noinline]] void WalkUpTo(i64 clock);
     u32 LineClock(i64 clock) const;
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
