@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace tiadraw;
 
@@ -841,17 +842,15 @@ void TIA::PokeAudio(u32 r, u8 value)
 
 void TIA::Poke(u16 address, u8 value)
 {
-    const u32 r = address & 0x3F;
-    kPokes[r](*this, r, value);
+    kPokes[address & 0x3F](*this, value);
 }
 
-// WSYNC, the drawing-state registers each through a function of their own, for the register
-// known at compile time; the others through PokeRegister. Poke keeps no registers and only
-// jumps.
-const std::array<TIA::PokeFunction, 64> TIA::kPokes = []
+// Every register through a function of its own, for the register known at compile time: WSYNC,
+// the drawing-state registers through PokeState, the others through PokeRegister. Poke keeps no
+// registers and only jumps.
+const std::array<TIA::PokeFunction, 64> TIA::kPokes = []<u32... R>(std::integer_sequence<u32, R...>)
 {
-    std::array<PokeFunction, 64> pokes{};
-    pokes.fill(&TIA::PokeOtherRegister);
+    std::array<PokeFunction, 64> pokes{&TIA::PokeOtherOf<R>...};
     pokes[WSYNC] = &TIA::PokeWsync;
     pokes[COLUP0] = &TIA::PokeStateOf<COLUP0>;
     pokes[COLUP1] = &TIA::PokeStateOf<COLUP1>;
@@ -866,22 +865,23 @@ const std::array<TIA::PokeFunction, 64> TIA::kPokes = []
     pokes[ENAM1] = &TIA::PokeStateOf<ENAM1>;
     pokes[ENABL] = &TIA::PokeStateOf<ENABL>;
     return pokes;
-}();
+}
+(std::make_integer_sequence<u32, 64>{});
 
-template <u32 R> void TIA::PokeStateOf(TIA& tia, u32, u8 value)
+template <u32 R> void TIA::PokeStateOf(TIA& tia, u8 value)
 {
     tia.PokeState<R>(value);
 }
 
-void TIA::PokeWsync(TIA& tia, u32, u8)
+void TIA::PokeWsync(TIA& tia, u8)
 {
     tia.Defer(tia.Clock());
     tia.StallToLineEnd();
 }
 
-void TIA::PokeOtherRegister(TIA& tia, u32 r, u8 value)
+template <u32 R> void TIA::PokeOtherOf(TIA& tia, u8 value)
 {
-    tia.PokeRegister(r, value);
+    tia.PokeRegister(R, value);
 }
 
 [[gnu::always_inline]] inline bool TIA::WriteChanges(u32 r, u8 value) const

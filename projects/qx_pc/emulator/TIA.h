@@ -79,11 +79,12 @@ private:
     void StallToLineEnd();
     void PokeAudio(u32 r, u8 value);
     // PokeState of one register.
-    template <u32 R> static void PokeStateOf(TIA& tia, u32 r, u8 value);
-    static void PokeWsync(TIA& tia, u32 r, u8 value);
-    static void PokeOtherRegister(TIA& tia, u32 r, u8 value);
-    // Poke's function by register, given the register written (address bits 0-5).
-    using PokeFunction = void (*)(TIA& tia, u32 r, u8 value);
+    template <u32 R> static void PokeStateOf(TIA& tia, u8 value);
+    static void PokeWsync(TIA& tia, u8 value);
+    // PokeRegister of one register.
+    template <u32 R> static void PokeOtherOf(TIA& tia, u8 value);
+    // Poke's function by register (address bits 0-5).
+    using PokeFunction = void (*)(TIA& tia, u8 value);
     static const std::array<PokeFunction, 64> kPokes;
     // Poke of every register but WSYNC and those of PokeState.
     void PokeRegister(u32 r, u8 value);
