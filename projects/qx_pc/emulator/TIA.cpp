@@ -263,7 +263,7 @@ void TIA::ClearRegisters()
     mCtrlpf = mModeBits = 0;
     UpdatePlayfieldColours();
     mRefp[0] = mRefp[1] = 0;
-    mPlayfield = 0;
+    mPlayfieldBits[0] = mPlayfieldBits[1] = mPlayfieldBits[2] = 0;
     mGrp[0] = mGrp[1] = mDelayedGrp[0] = mDelayedGrp[1] = 0;
     mEnam[0] = mEnam[1] = mEnabl = mDelayedEnabl = 0;
     std::memset(mMotion, 0, sizeof(mMotion));
@@ -799,16 +799,16 @@ void TIA::UpdateBallEnabled()
 
 void TIA::UpdatePlayfield(u32 reg, u8 value)
 {
-    const Tables& tables = SharedTables();
-    mShownCells = (mShownCells & ~tables.playfieldMask[mReflected][reg]) |
-                  tables.playfieldCells[mReflected][reg][value];
+    // A register's cells are those its value 0xFF shows.
+    const u64(&cells)[256] = mCellsOf[reg];
+    mShownCells = (mShownCells & ~cells[0xFF]) | cells[value];
 }
 
 void TIA::UpdateShownCells()
 {
-    const auto& cells = SharedTables().playfieldCells[mReflected];
-    mShownCells = cells[0][(mPlayfield & 0x0000Fu) << 4] | cells[1][(mPlayfield >> 4) & 0xFFu] |
-                  cells[2][mPlayfield >> 12];
+    mCellsOf = SharedTables().playfieldCells[mReflected];
+    mShownCells = mCellsOf[0][mPlayfieldBits[0]] | mCellsOf[1][mPlayfieldBits[1]] |
+                  mCellsOf[2][mPlayfieldBits[2]];
 }
 
 void TIA::UpdatePlayfieldColours()
@@ -894,11 +894,11 @@ template <u32 R> void TIA::PokeOtherOf(TIA& tia, u8 value)
     case COLUBK:
         return StoredColor(value) != mColor[kColourIndex[r - COLUP0]];
     case PF0:
-        return (mPlayfield & 0x0000Fu) != static_cast<u32>(value >> 4);
+        return (value & 0xF0) != mPlayfieldBits[0];
     case PF1:
-        return (mPlayfield & 0x00FF0u) != static_cast<u32>(value) << 4;
+        return value != mPlayfieldBits[1];
     case PF2:
-        return (mPlayfield & 0xFF000u) != static_cast<u32>(value) << 12;
+        return value != mPlayfieldBits[2];
     case GRP0:
         return value != mGrp[0] || mDelayedGrp[1] != mGrp[1];
     case GRP1:
@@ -922,15 +922,15 @@ template <u32 R> void TIA::PokeOtherOf(TIA& tia, u8 value)
         mColor[kColourIndex[r - COLUP0]] = StoredColor(value);
         break;
     case PF0:
-        mPlayfield = (mPlayfield & ~0x0000Fu) | (value >> 4);
+        mPlayfieldBits[0] = value & 0xF0;
         UpdatePlayfield(0, value);
         break;
     case PF1:
-        mPlayfield = (mPlayfield & ~0x00FF0u) | (static_cast<u32>(value) << 4);
+        mPlayfieldBits[1] = value;
         UpdatePlayfield(1, value);
         break;
     case PF2:
-        mPlayfield = (mPlayfield & ~0xFF000u) | (static_cast<u32>(value) << 12);
+        mPlayfieldBits[2] = value;
         UpdatePlayfield(2, value);
         break;
     case GRP0:

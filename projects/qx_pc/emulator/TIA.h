@@ -168,12 +168,14 @@ private:
     u8 mCtrlpf = 0;
     u8 mModeBits = 0;
     u8 mRefp[2] = {};
-    // PF0 bits 4-7 in bits 0-3, PF1 in bits 4-11, PF2 in bits 12-19.
-    u32 mPlayfield = 0;
+    // PF0 (bits 4-7 only), PF1 and PF2 as written.
+    u8 mPlayfieldBits[3] = {};
     // The playfield by cells of four columns, bit k for columns 4k..4k+3 of the line: the left
     // half (PF0 bits 4-7, PF1 bits 7-0, PF2 bits 0-7) in bits 0-19, and in bits 20-39 the right
     // half, which repeats it or, when reflected, mirrors it.
     u64 mShownCells = 0;
+    // The cells each playfield register's values show, by the reflection of mShownCells.
+    const u64 (*mCellsOf)[256] = nullptr;
     u8 mGrp[2] = {};
     u8 mDelayedGrp[2] = {};
     u8 mEnam[2] = {};
