@@ -981,8 +981,9 @@ template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
     }
     // As if every earlier write that changed the state had drawn up to its effect.
     const i64 effect = std::max(target, mLogClock);
-    // From the window's first column on, pixels before the effect show the old state.
-    const bool logged = effect >= mLogFirstClock;
+    // After the window's first column, drawn pixels before the effect show the old state; a
+    // write taking effect at that column or before changes the state only.
+    const bool logged = effect > mLogFirstClock;
     if (effect >= mLogLimitClock)
     {
         PokeStateDrawnFirst<R>(value, target);

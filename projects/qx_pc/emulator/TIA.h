@@ -115,7 +115,7 @@ private:
     void AddObjectRun(u8 column);
     // The clocks of the line the drawing is in that decide how a fast write is handled.
     void UpdateLogWindow();
-    // A write of the colours, the playfield, the graphics or the enable bits: before the
+    // A write of the colours, the playfield, the graphics or the enable bits: up to the
     // window's first column (or where nothing is drawn) it changes the state only, in the rest
     // of the window's line it goes to the log, elsewhere it draws up to its effect first.
     template <u32 R> void PokeState(u8 value);
