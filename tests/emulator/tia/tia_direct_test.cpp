@@ -67,6 +67,48 @@ INSTANTIATE_TEST_SUITE_P(Cycles, PlayfieldWriteDelay,
 
 namespace
 {
+struct FirstColumnWrite
+{
+    u32 cycle;
+    bool laterWrite; // a colour write later in the line, which the line is drawn with
+    const char* playfield;
+    const char* afterLaterWrite;
+};
+
+class PlayfieldAtTheFirstColumn : public TiaDirect,
+                                  public ::testing::WithParamInterface<FirstColumnWrite>
+{
+};
+} // namespace
+
+TEST_P(PlayfieldAtTheFirstColumn, ShowsFromItsEffect)
+{
+    // The pixels drawn into the line's blank (CXCLR), so that the line's writes are the
+    // drawing's next: PF0 = $F0 (columns 0-15 and 80-95) in the blank or taking effect at
+    // column 0 or 4, then maybe COLUPF = $2A from column 52.
+    const FirstColumnWrite& w = GetParam();
+    At(40, 1);
+    Poke(CXCLR, 0);
+    At(40, w.cycle);
+    Poke(PF0, 0xF0);
+    if (w.laterWrite)
+    {
+        At(40, 40);
+        Poke(COLUPF, 0x2A);
+    }
+    EXPECT_EQ(Row(40, 0x1E), w.playfield);
+    EXPECT_EQ(Row(40, 0x2A), w.afterLaterWrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, PlayfieldAtTheFirstColumn,
+                         ::testing::Values(FirstColumnWrite{20, false, "0-15,80-95", ""},
+                                           FirstColumnWrite{21, false, "0-15,80-95", ""},
+                                           FirstColumnWrite{22, true, "0-15", "80-95"},
+                                           FirstColumnWrite{23, false, "4-15,80-95", ""},
+                                           FirstColumnWrite{23, true, "4-15", "80-95"}));
+
+namespace
+{
 struct PlayfieldBit
 {
     TiaRegister reg;
