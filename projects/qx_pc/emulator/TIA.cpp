@@ -726,11 +726,10 @@ void TIA::DrawLoggedRuns(u8* out, u32 column, u32 end)
 
 void TIA::StallToLineEnd()
 {
+    // The frame started before the write, so this is not negative.
     const i64 sinceStart = static_cast<i64>(mBus->Cycles()) - mFrameStartCycle;
-    i64 inLine = sinceStart % 76;
-    if (inLine < 0)
-        inLine += 76;
-    const i64 stall = 76 - inLine;
+    assert(sinceStart >= 0);
+    const u64 stall = 76 - static_cast<u64>(sinceStart) % 76;
     if (stall < 76)
         mBus->AddCycles(static_cast<u32>(stall));
 }
