@@ -450,18 +450,9 @@ void TIA::RenderUpTo(i64 target)
 void TIA::DrawUpTo(i64 target)
 {
     const u32 first = static_cast<u32>(mXStart + kBlankClocks);
-    // Still before the first drawn column of the line: only the clock moves.
     const i64 ahead = target - mLastDrawnClock;
-    if (ahead < mClocksLeftInLine && kLineClocks - mClocksLeftInLine + ahead <= first &&
-        !mHmoveBlankPending)
-    {
-        mLastDrawnClock = target;
-        mClocksLeftInLine -= static_cast<i32>(ahead);
-        mLogClock = target; // the window's line stays the same
-        return;
-    }
     // The logged rest of the line, then the next line before its first drawn column: what the
-    // walk below does, without its steps through the skipped clocks.
+    // walk does, without its steps through the skipped clocks.
     const i64 intoNext = ahead - mClocksLeftInLine;
     if (mLogCount != 0 && intoNext > 0 && intoNext <= first && !mHmoveBlankPending)
     {
@@ -478,6 +469,14 @@ void TIA::DrawUpTo(i64 target)
         mLastDrawnClock = target;
         mClocksLeftInLine = kLineClocks - static_cast<i32>(intoNext);
         UpdateLogWindow();
+        return;
+    }
+    // Still before the first drawn column of the line: only the clock moves.
+    if (intoNext < 0 && kLineClocks - mClocksLeftInLine + ahead <= first && !mHmoveBlankPending)
+    {
+        mLastDrawnClock = target;
+        mClocksLeftInLine -= static_cast<i32>(ahead);
+        mLogClock = target; // the window's line stays the same
         return;
     }
     WalkUpTo(target);
