@@ -795,6 +795,23 @@ void TIA::UpdateBallEnabled()
     SetEnabled(kBL, (mVdelbl ? mDelayedEnabl : mEnabl) != 0);
 }
 
+// What the playfield lookups rely on: a value shows none but the cells of its register's 0xFF,
+// and PF0's cells ignore its bits 0-3.
+static_assert(
+    []
+    {
+        for (u32 reflected = 0; reflected < 2; ++reflected)
+            for (u32 reg = 0; reg < 3; ++reg)
+                for (u32 value = 0; value < 256; ++value)
+                {
+                    const auto& cells = kTables.playfieldCells[reflected][reg];
+                    if ((cells[value] & ~cells[0xFF]) != 0 ||
+                        (reg == 0 && cells[value] != cells[value & 0xF0]))
+                        return false;
+                }
+        return true;
+    }());
+
 void TIA::UpdatePlayfield(u32 reg, u8 value)
 {
     // A register's cells are those its value 0xFF shows.

@@ -65,9 +65,8 @@ struct Tables
     TiaPattern player[2][8];
     // The cells of the whole line (bits 0-19 the left half, 20-39 the right, four columns
     // each) that a value of PF0, PF1 or PF2 shows, by whether the right half mirrors the left
-    // rather than repeating it; and the cells each register decides.
+    // rather than repeating it; value 0xFF shows every cell its register decides.
     u64 playfieldCells[2][3][256] = {};
-    u64 playfieldMask[2][3] = {};
 
     constexpr Tables()
     {
@@ -145,8 +144,6 @@ struct Tables
                 playfieldCells[0][reg][value] = left | (static_cast<u64>(left) << 20);
                 playfieldCells[1][reg][value] = left | (static_cast<u64>(mirrored) << 20);
             }
-            playfieldMask[0][reg] = playfieldCells[0][reg][0xFF];
-            playfieldMask[1][reg] = playfieldCells[1][reg][0xFF];
         }
     }
 
