@@ -680,10 +680,11 @@ inline void TIA::DrawLogged(u32 count, u32 column)
 
 void TIA::DrawLoggedPlayersLine(u8* line)
 {
-    mCollisions = DrawPlayersLine(line, mLogCells, mPlayfieldRuns, mPlayfieldRunCount, mObjectRuns,
-                                  mObjectRunCount, mRow[OBJ_P0], mRow[OBJ_P1],
-                                  (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
-                                  (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
+    FillRunsLine(line, mLogCells, mPlayfieldRuns, mPlayfieldRunCount);
+    // Read after the fill, whose stores they could alias.
+    mCollisions = DrawPlayersOverLine(line, mLogCells, mObjectRuns, mObjectRunCount, mRow[OBJ_P0],
+                                      mRow[OBJ_P1], (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
+                                      (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
 }
 
 void TIA::DrawLoggedRuns(u8* out, u32 column, u32 end)

@@ -290,75 +290,62 @@ inline u32 GroupsOfSteps(u32 steps)
     return collisions;
 }
 
-// A whole line of background, playfield and players alone (no missile or ball, no score or
-// priority mode) sixteen columns at a time, in the runs of a line's log: the background and
-// playfield colours (indices 0 and 1) of playfield run k and the players' graphics and colours
-// (indices 2 and 3) of object run k from their column on, the runs in column order. steps0 and
-// steps1 hold the steps where player 0 and player 1 of any run may show. Returns the collision
-// latches.
-template <typename PlayfieldRun, typename ObjectRun>
-[[gnu::always_inline]] inline u16
-DrawPlayersLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfieldCount,
-                const ObjectRun* objectRuns, u32 objectCount, const u8* row0, const u8* row1,
-                u32 steps0, u32 steps1, u16 collisions)
+// Past every column: no run after the last.
+constexpr u32 kNoRun = 0x100;
+static_assert(kNoRun >= 160 + kGroupColumns);
+
+// The line's background and playfield sixteen columns at a time, in the runs of a line's log:
+// the background and playfield colours (indices 0 and 1) of run k from its column on, the runs
+// in column order.
+template <typename PlayfieldRun>
+[[gnu::always_inline]] inline void
+FillRunsLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfieldCount)
 {
-    constexpr u32 kNoRun = 0x100; // past every column: no run after the last
-    static_assert(kNoRun >= 160 + kGroupColumns);
-    // Background and playfield: each group from the colours of the run it starts in, the
-    // columns of each later run starting inside it laid over.
+    // Each group from the colours of the run it starts in, the columns of each later run
+    // starting inside it laid over.
+    u32 k = 0;
+    u32 next = playfieldCount > 1 ? playfieldRuns[1].column : kNoRun;
+    Columns16 background{}, diff{};
+    auto colours = [&]
     {
-        u32 k = 0;
-        u32 next = playfieldCount > 1 ? playfieldRuns[1].column : kNoRun;
-        Columns16 background{}, diff{};
-        auto colours = [&]
-        {
-            const u64 b = playfieldRuns[k].colours[0] * kEveryByte;
-            background = Columns16{b, b};
-            diff = background ^ (playfieldRuns[k].colours[1] * kEveryByte);
-        };
-        auto advance = [&]
-        {
-            ++k;
-            next = k + 1 < playfieldCount ? playfieldRuns[k + 1].column : kNoRun;
-            colours();
-        };
+        const u64 b = playfieldRuns[k].colours[0] * kEveryByte;
+        background = Columns16{b, b};
+        diff = background ^ (playfieldRuns[k].colours[1] * kEveryByte);
+    };
+    auto advance = [&]
+    {
+        ++k;
+        next = k + 1 < playfieldCount ? playfieldRuns[k + 1].column : kNoRun;
         colours();
-        u64 c = cells;
-        u32 x = 0;
-        for (;;)
+    };
+    colours();
+    u64 c = cells;
+    // Every group in a straight line; a run starting inside a group is laid over it.
+#pragma GCC unroll 10
+    for (u32 x = 0; x < 160; x += kGroupColumns, c >>= 4)
+    {
+        Columns16 v = background ^ (diff & kGroupMasks.cells[c & 15]);
+        while (next < x + kGroupColumns)
         {
-            // The groups of the run, two at a time while they last.
-            const u32 stop = std::min(next, 160u);
-            auto group = [&](u32 at, u64 groupCells)
-            { Store16(line + at, background ^ (diff & kGroupMasks.cells[groupCells & 15])); };
-            for (; x + 2 * kGroupColumns <= stop; x += 2 * kGroupColumns, c >>= 8)
-            {
-                group(x, c);
-                group(x + kGroupColumns, c >> 4);
-            }
-            if (x + kGroupColumns <= stop)
-            {
-                group(x, c);
-                x += kGroupColumns;
-                c >>= 4;
-            }
-            if (x >= 160)
-                break;
-            // The group the next run starts in.
-            const Columns16 mask = kGroupMasks.cells[c & 15];
-            Columns16 v = background ^ (diff & mask);
-            while (next < x + kGroupColumns)
-            {
-                assert(next >= x); // the runs in column order
-                const Columns16 from = kGroupMasks.from[next - x];
-                advance();
-                v = (v & ~from) | ((background ^ (diff & mask)) & from);
-            }
-            Store16(line + x, v);
-            x += kGroupColumns;
-            c >>= 4;
+            assert(next >= x); // the runs in column order
+            const Columns16 from = kGroupMasks.from[next - x];
+            advance();
+            v = (v & ~from) | ((background ^ (diff & kGroupMasks.cells[c & 15])) & from);
         }
+        Store16(line + x, v);
     }
+}
+
+// The players alone (no missile or ball, no score or priority mode) over a line's drawn
+// background and playfield sixteen columns at a time, in the runs of a line's log: the players'
+// graphics and colours (indices 2 and 3) of run k from its column on, the runs in column order.
+// steps0 and steps1 hold the steps where player 0 and player 1 of any run may show. Returns the
+// collision latches.
+template <typename ObjectRun>
+[[gnu::always_inline]] inline u16
+DrawPlayersOverLine(u8* line, u64 cells, const ObjectRun* objectRuns, u32 objectCount,
+                    const u8* row0, const u8* row1, u32 steps0, u32 steps1, u16 collisions)
+{
     // The players in the groups where one may show, each part of a group with its run's state.
     u32 groups = GroupsOfSteps(steps0 | steps1);
     if (groups == 0)
