@@ -682,8 +682,9 @@ void TIA::DrawLoggedPlayersLine(u8* line)
 {
     FillRunsLine(line, mLogCells, mPlayfieldRuns, mPlayfieldRunCount);
     // Read after the fill, whose stores they could alias.
-    mCollisions = DrawPlayersOverLine(line, mLogCells, mObjectRuns, mObjectRunCount, mRow[OBJ_P0],
-                                      mRow[OBJ_P1], (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
+    mObjectRuns[mObjectRunCount].column = kEndColumn;
+    mCollisions = DrawPlayersOverLine(line, mLogCells, mObjectRuns, mRow[OBJ_P0], mRow[OBJ_P1],
+                                      (mLogEnabled & kP0) ? mSteps[OBJ_P0] : 0,
                                       (mLogEnabled & kP1) ? mSteps[OBJ_P1] : 0, mCollisions);
 }
 

@@ -250,7 +250,8 @@ private:
     u32 mPlayfieldRunCount = 0;
     u32 mObjectRunCount = 0;
     PlayfieldRun mPlayfieldRuns[kLogCapacity + 1] = {};
-    ObjectRun mObjectRuns[kLogCapacity + 1] = {};
+    // One more for the players' drawing's end mark.
+    ObjectRun mObjectRuns[kLogCapacity + 2] = {};
     // The latest of the last drawn clock and the effects of the fast writes since.
     i64 mLogClock = 0;
     // The start of the line the drawing is in, the clock from which fast writes go to the log

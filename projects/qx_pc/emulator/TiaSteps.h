@@ -218,12 +218,11 @@ constexpr u16 kPlayerPlayfieldLatches =
     kTables.collision[TIA::kP0 | TIA::kPF] | kTables.collision[TIA::kP1 | TIA::kPF];
 
 // The players alone over the playfield in the group from column x, within the valid columns of
-// v: player 0 over player 1 over the playfield, the collision latches of the three pairs that
-// may overlap (a subset of kPlayersLatch and kPlayerPlayfieldLatches).
+// v: player 0 over player 1 over the playfield. clear holds the latches of the three pairs still
+// looked for (a subset of kPlayersLatch and kPlayerPlayfieldLatches); those found leave it.
 [[gnu::always_inline]] inline Columns16 ComposePlayers(const PlayerColumns& p, const u8* row0,
                                                        const u8* row1, u64 cells, u32 x,
-                                                       Columns16 valid, Columns16 v, u16 mayOverlap,
-                                                       u16& collisions)
+                                                       Columns16 valid, Columns16 v, u16& clear)
 {
     using Bytes16 = u8 __attribute__((vector_size(kGroupColumns)));
     constexpr u16 kPlayer0Playfield = kTables.collision[TIA::kP0 | TIA::kPF];
@@ -237,20 +236,21 @@ constexpr u16 kPlayerPlayfieldLatches =
     const Columns16 mask0 = shows(row0, p.g0);
     const Columns16 mask1 = shows(row1, p.g1);
     // Latches once set stay set: only the pairs still clear are looked for.
-    const u16 clear = static_cast<u16>(~collisions & mayOverlap);
     if (clear != 0)
     {
         auto any = [](Columns16 w) { return (w[0] | w[1]) != 0; };
+        u16 found = 0;
         if ((clear & kPlayersLatch) != 0 && any(mask0 & mask1))
-            collisions |= kPlayersLatch;
+            found |= kPlayersLatch;
         if ((clear & (kPlayer0Playfield | kPlayer1Playfield)) != 0)
         {
             const Columns16 onPlayfield = kGroupMasks.cells[(cells >> (x >> 2)) & 15];
             if ((clear & kPlayer0Playfield) != 0 && any(mask0 & onPlayfield))
-                collisions |= kPlayer0Playfield;
+                found |= kPlayer0Playfield;
             if ((clear & kPlayer1Playfield) != 0 && any(mask1 & onPlayfield))
-                collisions |= kPlayer1Playfield;
+                found |= kPlayer1Playfield;
         }
+        clear = static_cast<u16>(clear & ~found);
     }
     v = (v & ~mask1) | (p.colour1 & mask1);
     return (v & ~mask0) | (p.colour0 & mask0);
@@ -276,6 +276,8 @@ inline u32 GroupsOfSteps(u32 steps)
                                ~((1u << (firstGroup / kStepColumns)) - 1));
     const PlayerColumns p(s.g0, s.g1, s.player0Colour, s.player1Colour);
     u8* const line = s.line;
+    const u16 lookedFor = static_cast<u16>(~collisions & (kPlayersLatch | kPlayerPlayfieldLatches));
+    u16 clear = lookedFor;
     for (; groups != 0; groups &= groups - 1)
     {
         const u32 x = static_cast<u32>(std::countr_zero(groups)) * kStepColumns;
@@ -284,10 +286,10 @@ inline u32 GroupsOfSteps(u32 steps)
             valid &= headValid;
         if (x == lastGroup)
             valid &= tailValid;
-        Store16(line + x, ComposePlayers(p, s.p0, s.p1, s.cells, x, valid, Load16(line + x),
-                                         kPlayersLatch | kPlayerPlayfieldLatches, collisions));
+        Store16(line + x,
+                ComposePlayers(p, s.p0, s.p1, s.cells, x, valid, Load16(line + x), clear));
     }
-    return collisions;
+    return static_cast<u16>(collisions | (lookedFor & ~clear));
 }
 
 // Past every column: no run after the last.
@@ -338,34 +340,35 @@ FillRunsLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfie
 
 // The players alone (no missile or ball, no score or priority mode) over a line's drawn
 // background and playfield sixteen columns at a time, in the runs of a line's log: the players'
-// graphics and colours (indices 2 and 3) of run k from its column on, the runs in column order.
-// steps0 and steps1 hold the steps where player 0 and player 1 of any run may show. Returns the
-// collision latches.
+// graphics and colours (indices 2 and 3) of run k from its column on, the runs in column order
+// and after the last a run from kEndColumn. steps0 and steps1 hold the steps where player 0 and
+// player 1 of any run may show. Returns the collision latches.
+constexpr u8 kEndColumn = 0xFF;
+static_assert(kEndColumn >= 160 + kGroupColumns);
 template <typename ObjectRun>
-[[gnu::always_inline]] inline u16
-DrawPlayersOverLine(u8* line, u64 cells, const ObjectRun* objectRuns, u32 objectCount,
-                    const u8* row0, const u8* row1, u32 steps0, u32 steps1, u16 collisions)
+[[gnu::always_inline]] inline u16 DrawPlayersOverLine(u8* line, u64 cells, const ObjectRun* run,
+                                                      const u8* row0, const u8* row1, u32 steps0,
+                                                      u32 steps1, u16 collisions)
 {
     // The players in the groups where one may show, each part of a group with its run's state.
     u32 groups = GroupsOfSteps(steps0 | steps1);
     if (groups == 0)
         return collisions;
     // Players in no common step never overlap.
-    const u16 mayOverlap =
-        static_cast<u16>(kPlayerPlayfieldLatches | ((steps0 & steps1) != 0 ? kPlayersLatch : 0));
-    u32 k = 0;
-    u32 next = objectCount > 1 ? objectRuns[1].column : kNoRun;
+    const u16 lookedFor = static_cast<u16>(
+        ~collisions & (kPlayerPlayfieldLatches | ((steps0 & steps1) != 0 ? kPlayersLatch : 0)));
+    u16 clear = lookedFor;
+    u32 next = run[1].column;
     auto players = [&]
     {
-        const ObjectRun& r = objectRuns[k];
-        return PlayerColumns(r.shown[0] * kEveryByte, r.shown[1] * kEveryByte,
-                             r.colours[2] * kEveryByte, r.colours[3] * kEveryByte);
+        return PlayerColumns(run->shown[0] * kEveryByte, run->shown[1] * kEveryByte,
+                             run->colours[2] * kEveryByte, run->colours[3] * kEveryByte);
     };
     PlayerColumns p = players();
     auto advance = [&]
     {
-        ++k;
-        next = k + 1 < objectCount ? objectRuns[k + 1].column : kNoRun;
+        ++run;
+        next = run[1].column;
         p = players();
     };
     for (; groups != 0; groups &= groups - 1)
@@ -379,14 +382,13 @@ DrawPlayersOverLine(u8* line, u64 cells, const ObjectRun* objectRuns, u32 object
         {
             assert(next > x); // the runs in column order
             const Columns16 from = kGroupMasks.from[next - x];
-            v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, mayOverlap, collisions);
+            v = ComposePlayers(p, row0, row1, cells, x, valid & ~from, v, clear);
             valid &= from;
             advance();
         }
-        Store16(line + x,
-                ComposePlayers(p, row0, row1, cells, x, valid, v, mayOverlap, collisions));
+        Store16(line + x, ComposePlayers(p, row0, row1, cells, x, valid, v, clear));
     }
-    return collisions;
+    return static_cast<u16>(collisions | (lookedFor & ~clear));
 }
 
 // The objects over the drawn playfield of columns [column, end), in the steps that may show
