@@ -3,6 +3,8 @@
 // read back. Header-only, since the support library does not link the platform layer.
 #pragma once
 
+#include "pmatrix.h"
+#include "prtclist.h"
 #include "prttexture.h"
 #include "system/pdxbufferpool.h"
 #include "system/pdxrenderdevice.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,6 +74,25 @@ protected:
         device->BeginFrame();
         return viewport->GetCurrentList();
     }
+    // Begin, then identity world, view and projection matrices and one directional light
+    // shining into the screen (0, 0, 1) with these ambient and diffuse levels, lighting on.
+    PRTCList* BeginLitFromFront(f32 ambient, const f32 (&diffuse)[3])
+    {
+        PRTCList* list = Begin();
+        const PMatrix identity;
+        list->LoadMat(identity.m, 7);
+        list->LoadMat(identity.m, 8);
+        list->LoadMat(identity.m, 1);
+        // The light record: ambient at 0-2, diffuse at 4-6, the direction's z at 24 (negated);
+        // the list reads it when the frame renders.
+        m_light = {};
+        m_light[0] = m_light[1] = m_light[2] = ambient;
+        m_light[4] = diffuse[0], m_light[5] = diffuse[1], m_light[6] = diffuse[2];
+        m_light[24] = -1.0f;
+        list->LoadMatSet(m_light.data(), 4, 2);
+        list->RenderState(0, 0, 11); // lighting on
+        return list;
+    }
     void Finish()
     {
         device->EndFrame();
@@ -116,6 +138,7 @@ protected:
     PDXWViewport* viewport = nullptr;
 
 private:
+    alignas(16) std::array<f32, 32> m_light = {};
     std::vector<u32> m_handles;
     std::vector<u8> m_pixels;
     u32 m_width = 0;

@@ -2,7 +2,6 @@
 // headless and read back. Expected colours follow from the light, the textures and the blend;
 // the quad's edges from Direct3D's viewport mapping and fill rule.
 #include "platform/model/skinned_file.h"
-#include "pmatrix.h"
 #include "prtclist.h"
 #include "prtshadermanager.h"
 #include "prttexture.h"
@@ -85,16 +84,7 @@ protected:
 
     void Render()
     {
-        PRTCList* list = Begin();
-        const PMatrix identity;
-        list->LoadMat(identity.m, 7);
-        list->LoadMat(identity.m, 8);
-        list->LoadMat(identity.m, 1);
-        alignas(16) static f32 light[32] = {};
-        light[4] = light[5] = light[6] = 0.75f; // diffuse; no ambient
-        light[24] = -1.0f;                      // direction (0, 0, 1): into the screen
-        list->LoadMatSet(light, 4, 2);
-        list->RenderState(0, 0, 11); // lighting on
+        PRTCList* list = BeginLitFromFront(0.0f, {0.75f, 0.75f, 0.75f});
         list->ShaderTable(set);
         model->Draw(list);
         Finish();

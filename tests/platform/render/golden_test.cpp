@@ -79,16 +79,7 @@ TEST_F(Golden, TexturedQuadLitByTheRoomLight)
 {
     viewport->SetClearColor(0, 0, 64, 255);
     PRTTexture* texture = Quadrants();
-    PRTCList* list = Begin();
-    const PMatrix identity;
-    list->LoadMat(identity.m, 7);
-    list->LoadMat(identity.m, 8);
-    list->LoadMat(identity.m, 1);
-    alignas(16) static f32 light[32] = {};
-    light[4] = light[5] = light[6] = 0.5f; // diffuse
-    light[24] = -1.0f;                     // direction (0, 0, 1): into the screen
-    list->LoadMatSet(light, 4, 2);
-    list->RenderState(0, 0, 11); // lighting on
+    PRTCList* list = BeginLitFromFront(0.0f, {0.5f, 0.5f, 0.5f});
     list->Texture(1, texture->handle, 0);
     list->AlphaBlend(2, 1, 0, 0, 0, 0);
     struct V

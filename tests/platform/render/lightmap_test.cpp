@@ -1,7 +1,6 @@
 // A lit quad followed by the same quad multiplying a light map onto it, as the room draws its
 // walls and floor: drawn in one pass, the picture and the states after it are those of the
 // two passes; a second quad that differs in any way that matters stays a pass of its own.
-#include "pmatrix.h"
 #include "prtclist.h"
 #include "system/pdxtexture.h"
 
@@ -64,17 +63,7 @@ protected:
         PRTTexture* surface = Quadrants();
         PRTTexture* map = LightMap();
         viewport->SetClearColor(0, 0, 64, 255);
-        PRTCList* list = Begin();
-        const PMatrix identity;
-        list->LoadMat(identity.m, 7);
-        list->LoadMat(identity.m, 8);
-        list->LoadMat(identity.m, 1);
-        alignas(16) static f32 record[32] = {};
-        record[0] = record[1] = record[2] = 0.25f; // ambient
-        record[4] = 0.7f, record[5] = 0.6f, record[6] = 0.5f;
-        record[24] = -1.0f; // direction (0, 0, 1): into the screen
-        list->LoadMatSet(record, 4, 2);
-        list->RenderState(0, 0, 11); // lighting on
+        PRTCList* list = BeginLitFromFront(0.25f, {0.7f, 0.6f, 0.5f});
         list->AlphaBlend(2, 1, 0, 0, 0, 0);
         list->Texture(1, surface->handle, 0);
         list->Quad(&base);
