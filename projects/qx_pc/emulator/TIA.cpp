@@ -863,25 +863,21 @@ void TIA::Poke(u16 address, u8 value)
 }
 
 // Every register through a function of its own, for the register known at compile time: WSYNC,
-// the drawing-state registers through PokeState, the others through PokeRegister. Poke keeps no
-// registers and only jumps.
+// the drawing-state registers (those with a write kind) through PokeState, the others through
+// PokeRegister. Poke keeps no registers and only jumps.
+template <u32 R> constexpr TIA::PokeFunction TIA::PokeOf()
+{
+    if constexpr (R == WSYNC)
+        return &TIA::PokeWsync;
+    else if constexpr (R < kWriteKind.size() && kWriteKind[R] != 0)
+        return &TIA::PokeStateOf<R>;
+    else
+        return &TIA::PokeOtherOf<R>;
+}
+
 const std::array<TIA::PokeFunction, 64> TIA::kPokes = []<u32... R>(std::integer_sequence<u32, R...>)
 {
-    std::array<PokeFunction, 64> pokes{&TIA::PokeOtherOf<R>...};
-    pokes[WSYNC] = &TIA::PokeWsync;
-    pokes[COLUP0] = &TIA::PokeStateOf<COLUP0>;
-    pokes[COLUP1] = &TIA::PokeStateOf<COLUP1>;
-    pokes[COLUPF] = &TIA::PokeStateOf<COLUPF>;
-    pokes[COLUBK] = &TIA::PokeStateOf<COLUBK>;
-    pokes[PF0] = &TIA::PokeStateOf<PF0>;
-    pokes[PF1] = &TIA::PokeStateOf<PF1>;
-    pokes[PF2] = &TIA::PokeStateOf<PF2>;
-    pokes[GRP0] = &TIA::PokeStateOf<GRP0>;
-    pokes[GRP1] = &TIA::PokeStateOf<GRP1>;
-    pokes[ENAM0] = &TIA::PokeStateOf<ENAM0>;
-    pokes[ENAM1] = &TIA::PokeStateOf<ENAM1>;
-    pokes[ENABL] = &TIA::PokeStateOf<ENABL>;
-    return pokes;
+    return std::array<PokeFunction, 64>{PokeOf<R>()...};
 }
 (std::make_integer_sequence<u32, 64>{});
 

@@ -85,6 +85,8 @@ private:
     template <u32 R> static void PokeOtherOf(TIA& tia, u8 value);
     // Poke's function by register (address bits 0-5).
     using PokeFunction = void (*)(TIA& tia, u8 value);
+    // The function of one register in that table.
+    template <u32 R> static constexpr PokeFunction PokeOf();
     static const std::array<PokeFunction, 64> kPokes;
     // Poke of every register but WSYNC and those of PokeState.
     void PokeRegister(u32 r, u8 value);
