@@ -972,6 +972,12 @@ template <u32 R> void TIA::PokeOtherOf(TIA& tia, u8 value)
     }
 }
 
+template <u32 R> [[gnu::always_inline]] inline bool TIA::LogRefuses(i64 effect) const
+{
+    constexpr bool playfield = R >= PF0 && R <= PF2;
+    return mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0);
+}
+
 template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
 {
     constexpr u32 r = R;
@@ -1002,8 +1008,7 @@ template <u32 R> [[gnu::always_inline]] inline void TIA::PokeState(u8 value)
         PokeStateDrawnFirst<R>(value, target);
         return;
     }
-    if (logged && (mLogCount == 0 || mLogCount == kLogCapacity ||
-                   (playfield && ((effect - mLineStartClock) & 3) != 0)))
+    if (logged && (mLogCount == 0 || LogRefuses<R>(effect)))
     {
         PokeStateFirst<R>(value, target, effect);
         return;
@@ -1025,8 +1030,7 @@ template <u32 R> void TIA::PokeStateDrawnFirst(u8 value, i64 target)
 
 template <u32 R> void TIA::PokeStateFirst(u8 value, i64 target, i64 effect)
 {
-    constexpr bool playfield = R >= PF0 && R <= PF2;
-    if (mLogCount == kLogCapacity || (playfield && ((effect - mLineStartClock) & 3) != 0))
+    if (LogRefuses<R>(effect))
     {
         PokeStateDrawnFirst<R>(value, target);
         return;

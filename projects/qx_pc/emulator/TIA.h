@@ -125,6 +125,9 @@ private:
     template <u32 R> [[gnu::noinline]] void PokeStateFirst(u8 value, i64 target, i64 effect);
     // PokeState's write that draws up to its effect first.
     template <u32 R> [[gnu::noinline]] void PokeStateDrawnFirst(u8 value, i64 target);
+    // Whether the log cannot take a write taking effect then: it is full, or the write is to
+    // the playfield off a cell boundary.
+    template <u32 R> bool LogRefuses(i64 effect) const;
     // The runs a logged write starts, from its effect on.
     void LogWrite(u32 r, i64 effect);
     // Whether such a write changes the state, and the change.
