@@ -120,18 +120,23 @@ private:
     // fields are one indirection nearer than the processor's.
     u8 mA, mX, mY, mSP, mIR;
     u16 mPC;
-    u8 mN, mV, mB, mD, mI, mNotZ, mC;
+    u8 mV, mB, mD, mI, mC;
+    // N and Z as one value, so that most instructions set both with one store: N is bit 7 or
+    // bit 8, Z is whether the low byte is 0.
+    u16 mNZ;
     // While an instruction runs from the fetch window: the host byte of its opcode. Its operand
     // fetches are all of the first operand, of byte 1 or bytes 1 and 2.
     const u8* mWindow = nullptr;
 
     void LoadFlags()
     {
-        mN = c.mN, mV = c.mV, mB = c.mB, mD = c.mD, mI = c.mI, mNotZ = c.mNotZ, mC = c.mC;
+        mNZ = static_cast<u16>((c.mN << 8) | c.mNotZ);
+        mV = c.mV, mB = c.mB, mD = c.mD, mI = c.mI, mC = c.mC;
     }
     void SaveFlags()
     {
-        c.mN = mN, c.mV = mV, c.mB = mB, c.mD = mD, c.mI = mI, c.mNotZ = mNotZ, c.mC = mC;
+        c.mN = N(), c.mNotZ = NotZ();
+        c.mV = mV, c.mB = mB, c.mD = mD, c.mI = mI, c.mC = mC;
     }
 
     void LoadRegisters()
@@ -193,8 +198,14 @@ private:
 
     [[gnu::always_inline]] void SetNZ(u8 value)
     {
-        mNotZ = value != 0;
-        mN = value >> 7;
+        mNZ = value;
+    }
+    u8 N() const { return (mNZ & 0x180) != 0; }
+    u8 NotZ() const { return (mNZ & 0xFF) != 0; }
+    // The flags apart: N set and Z set at once has only bit 8.
+    [[gnu::always_inline]] void SetNZApart(u8 n, u8 notZ)
+    {
+        mNZ = static_cast<u16>((n << 8) | notZ);
     }
 
     u16 StackAddress() const { return static_cast<u16>(0x100 + mSP); }
@@ -393,16 +404,13 @@ private:
 
     [[gnu::always_inline]] void Compare(u8 reg, u8 m)
     {
-        const u16 t = static_cast<u16>(reg - m);
-        mNotZ = t != 0;
-        mN = (t >> 7) & 1;
+        SetNZ(static_cast<u8>(reg - m));
         mC = reg >= m;
     }
 
     [[gnu::always_inline]] void Bit(u8 m)
     {
-        mNotZ = (mA & m) != 0;
-        mN = m >> 7;
+        SetNZApart(m >> 7, (mA & m) != 0);
         mV = (m >> 6) & 1;
     }
 
@@ -463,8 +471,7 @@ private:
             return;
         }
         u8 r = static_cast<u8>((t >> 1) | (mC << 7));
-        mN = mC;
-        mNotZ = r != 0;
+        SetNZ(r); // bit 7 is C
         mV = ((r ^ t) >> 6) & 1;
         if ((t & 0x0F) + (t & 0x01) > 5)
             r = static_cast<u8>((r & 0xF0) | ((r + 6) & 0x0F));
@@ -815,14 +822,14 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         mPC = static_cast<u16>(low | (high << 8));
         return EndInCase();
     }
-    case 0x10: Branch<W>(!mN); return EndInCase();
-    case 0x30: Branch<W>(mN); return EndInCase();
+    case 0x10: Branch<W>(!N()); return EndInCase();
+    case 0x30: Branch<W>(N()); return EndInCase();
     case 0x50: Branch<W>(!mV); return EndInCase();
     case 0x70: Branch<W>(mV); return EndInCase();
     case 0x90: Branch<W>(!mC); return EndInCase();
     case 0xB0: Branch<W>(mC); return EndInCase();
-    case 0xD0: Branch<W>(mNotZ); return EndInCase();
-    case 0xF0: Branch<W>(!mNotZ); return EndInCase();
+    case 0xD0: Branch<W>(NotZ()); return EndInCase();
+    case 0xF0: Branch<W>(!NotZ()); return EndInCase();
 
     // Undocumented read-modify-write combinations.
     QX_CPU_UNDOC(0x03, IndirectX, Slo)
@@ -897,7 +904,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     case 0x0B:
     case 0x2B:
         And(Load<W, M::Immediate>());
-        mC = mN;
+        mC = N();
         return EndInCase();
     case 0x4B:
         mA &= Load<W, M::Immediate>();
