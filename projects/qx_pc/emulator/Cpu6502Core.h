@@ -9,9 +9,9 @@
 //   Begin(opcode)    called after the opcode fetch (the table-cycle variant charges the table)
 //   ExtraCycles(n)   page-cross and branch costs that the table does not hold
 //   Jam(opcode)      a jamming opcode was executed
-//   EndInstruction   called after each instruction (the policy hands over what it keeps): in
-//                    each opcode's case when kEndsInCase is set, else once after the switch,
-//                    whichever the compiler turns into fewer instructions for the policy
+//   Resume/Suspend   called before and after each loop of instructions: the policy may keep
+//                    what the processor and the bus hold (cycles, data bus) in registers of its
+//                    own in between, and hands it over before each device call (BeforeDevice)
 // A policy with kWindowed set also tells whether the bus's fetch window holds the longest
 // instruction from PC on (InWindow) and gives its host bytes (WindowAt). Such an instruction is
 // executed with its opcode and operand bytes read from those bytes, which every instruction
@@ -45,6 +45,7 @@ public:
             if (c.mStatus == 0 && count != 0)
             {
                 c.mRunCount = count;
+                a.Resume();
                 do
                 {
                     if constexpr (Access::kWindowed)
@@ -56,17 +57,14 @@ public:
                             mIR = a.OpcodeFromWindow(mPC++, bytes[0]);
                             a.Begin(mIR);
                             Execute<true>(mIR);
-                            if constexpr (!Access::kEndsInCase)
-                                a.EndInstruction();
                             continue;
                         }
                     }
                     mIR = a.Fetch(mPC++);
                     a.Begin(mIR);
                     Execute<false>(mIR);
-                    if constexpr (!Access::kEndsInCase)
-                        a.EndInstruction();
                 } while (--c.mRunCount != 0);
+                a.Suspend();
                 count = c.mRunRest;
                 c.mRunRest = 0;
             }
@@ -196,10 +194,7 @@ private:
         }
     }
 
-    [[gnu::always_inline]] void SetNZ(u8 value)
-    {
-        mNZ = value;
-    }
+    [[gnu::always_inline]] void SetNZ(u8 value) { mNZ = value; }
     u8 N() const { return (mNZ & 0x180) != 0; }
     u8 NotZ() const { return (mNZ & 0xFF) != 0; }
     // The flags apart: N set and Z set at once has only bit 8.
@@ -565,27 +560,20 @@ private:
     }
 
     template <bool W> [[gnu::always_inline]] inline void Execute(u8 opcode);
-    // The end of an instruction is handed over in each opcode's case or once after them (see
-    // kEndsInCase).
-    [[gnu::always_inline]] void EndInCase()
-    {
-        if constexpr (Access::kEndsInCase)
-            a.EndInstruction();
-    }
 };
 
 #define QX_CPU_LOAD(code, mode, op)                                                                \
     case code:                                                                                     \
         op(Load<W, M::mode>());                                                                    \
-        return EndInCase();
+        return;
 #define QX_CPU_MODIFY(code, mode, op)                                                              \
     case code:                                                                                     \
         Modify<W, M::mode>([](Cpu6502Core& core, u8 v) { return core.op(v); });                    \
-        return EndInCase();
+        return;
 #define QX_CPU_UNDOC(code, mode, op)                                                               \
     case code:                                                                                     \
         op<W, M::mode>();                                                                          \
-        return EndInCase();
+        return;
 
 // clang-format off
 template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 opcode)
@@ -636,57 +624,57 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_LOAD(0xFD, AbsoluteX, Sbc)
 
     // Loads.
-    case 0xA1: SetNZ(mA = Load<W, M::IndirectX>()); return EndInCase();
-    case 0xA5: SetNZ(mA = Load<W, M::Zero>()); return EndInCase();
-    case 0xA9: SetNZ(mA = Load<W, M::Immediate>()); return EndInCase();
-    case 0xAD: SetNZ(mA = Load<W, M::Absolute>()); return EndInCase();
-    case 0xB1: SetNZ(mA = Load<W, M::IndirectY>()); return EndInCase();
-    case 0xB5: SetNZ(mA = Load<W, M::ZeroX>()); return EndInCase();
-    case 0xB9: SetNZ(mA = Load<W, M::AbsoluteY>()); return EndInCase();
-    case 0xBD: SetNZ(mA = Load<W, M::AbsoluteX>()); return EndInCase();
-    case 0xA2: SetNZ(mX = Load<W, M::Immediate>()); return EndInCase();
-    case 0xA6: SetNZ(mX = Load<W, M::Zero>()); return EndInCase();
-    case 0xAE: SetNZ(mX = Load<W, M::Absolute>()); return EndInCase();
-    case 0xB6: SetNZ(mX = Load<W, M::ZeroY>()); return EndInCase();
-    case 0xBE: SetNZ(mX = Load<W, M::AbsoluteY>()); return EndInCase();
-    case 0xA0: SetNZ(mY = Load<W, M::Immediate>()); return EndInCase();
-    case 0xA4: SetNZ(mY = Load<W, M::Zero>()); return EndInCase();
-    case 0xAC: SetNZ(mY = Load<W, M::Absolute>()); return EndInCase();
-    case 0xB4: SetNZ(mY = Load<W, M::ZeroX>()); return EndInCase();
-    case 0xBC: SetNZ(mY = Load<W, M::AbsoluteX>()); return EndInCase();
+    case 0xA1: SetNZ(mA = Load<W, M::IndirectX>()); return;
+    case 0xA5: SetNZ(mA = Load<W, M::Zero>()); return;
+    case 0xA9: SetNZ(mA = Load<W, M::Immediate>()); return;
+    case 0xAD: SetNZ(mA = Load<W, M::Absolute>()); return;
+    case 0xB1: SetNZ(mA = Load<W, M::IndirectY>()); return;
+    case 0xB5: SetNZ(mA = Load<W, M::ZeroX>()); return;
+    case 0xB9: SetNZ(mA = Load<W, M::AbsoluteY>()); return;
+    case 0xBD: SetNZ(mA = Load<W, M::AbsoluteX>()); return;
+    case 0xA2: SetNZ(mX = Load<W, M::Immediate>()); return;
+    case 0xA6: SetNZ(mX = Load<W, M::Zero>()); return;
+    case 0xAE: SetNZ(mX = Load<W, M::Absolute>()); return;
+    case 0xB6: SetNZ(mX = Load<W, M::ZeroY>()); return;
+    case 0xBE: SetNZ(mX = Load<W, M::AbsoluteY>()); return;
+    case 0xA0: SetNZ(mY = Load<W, M::Immediate>()); return;
+    case 0xA4: SetNZ(mY = Load<W, M::Zero>()); return;
+    case 0xAC: SetNZ(mY = Load<W, M::Absolute>()); return;
+    case 0xB4: SetNZ(mY = Load<W, M::ZeroX>()); return;
+    case 0xBC: SetNZ(mY = Load<W, M::AbsoluteX>()); return;
 
     // Compares and BIT.
-    case 0xC1: Compare(mA, Load<W, M::IndirectX>()); return EndInCase();
-    case 0xC5: Compare(mA, Load<W, M::Zero>()); return EndInCase();
-    case 0xC9: Compare(mA, Load<W, M::Immediate>()); return EndInCase();
-    case 0xCD: Compare(mA, Load<W, M::Absolute>()); return EndInCase();
-    case 0xD1: Compare(mA, Load<W, M::IndirectY>()); return EndInCase();
-    case 0xD5: Compare(mA, Load<W, M::ZeroX>()); return EndInCase();
-    case 0xD9: Compare(mA, Load<W, M::AbsoluteY>()); return EndInCase();
-    case 0xDD: Compare(mA, Load<W, M::AbsoluteX>()); return EndInCase();
-    case 0xE0: Compare(mX, Load<W, M::Immediate>()); return EndInCase();
-    case 0xE4: Compare(mX, Load<W, M::Zero>()); return EndInCase();
-    case 0xEC: Compare(mX, Load<W, M::Absolute>()); return EndInCase();
-    case 0xC0: Compare(mY, Load<W, M::Immediate>()); return EndInCase();
-    case 0xC4: Compare(mY, Load<W, M::Zero>()); return EndInCase();
-    case 0xCC: Compare(mY, Load<W, M::Absolute>()); return EndInCase();
+    case 0xC1: Compare(mA, Load<W, M::IndirectX>()); return;
+    case 0xC5: Compare(mA, Load<W, M::Zero>()); return;
+    case 0xC9: Compare(mA, Load<W, M::Immediate>()); return;
+    case 0xCD: Compare(mA, Load<W, M::Absolute>()); return;
+    case 0xD1: Compare(mA, Load<W, M::IndirectY>()); return;
+    case 0xD5: Compare(mA, Load<W, M::ZeroX>()); return;
+    case 0xD9: Compare(mA, Load<W, M::AbsoluteY>()); return;
+    case 0xDD: Compare(mA, Load<W, M::AbsoluteX>()); return;
+    case 0xE0: Compare(mX, Load<W, M::Immediate>()); return;
+    case 0xE4: Compare(mX, Load<W, M::Zero>()); return;
+    case 0xEC: Compare(mX, Load<W, M::Absolute>()); return;
+    case 0xC0: Compare(mY, Load<W, M::Immediate>()); return;
+    case 0xC4: Compare(mY, Load<W, M::Zero>()); return;
+    case 0xCC: Compare(mY, Load<W, M::Absolute>()); return;
     QX_CPU_LOAD(0x24, Zero, Bit)
     QX_CPU_LOAD(0x2C, Absolute, Bit)
 
     // Stores.
-    case 0x81: Store<W, M::IndirectX>(mA); return EndInCase();
-    case 0x85: Store<W, M::Zero>(mA); return EndInCase();
-    case 0x8D: Store<W, M::Absolute>(mA); return EndInCase();
-    case 0x91: Store<W, M::IndirectY>(mA); return EndInCase();
-    case 0x95: Store<W, M::ZeroX>(mA); return EndInCase();
-    case 0x99: Store<W, M::AbsoluteY>(mA); return EndInCase();
-    case 0x9D: Store<W, M::AbsoluteX>(mA); return EndInCase();
-    case 0x86: Store<W, M::Zero>(mX); return EndInCase();
-    case 0x8E: Store<W, M::Absolute>(mX); return EndInCase();
-    case 0x96: Store<W, M::ZeroY>(mX); return EndInCase();
-    case 0x84: Store<W, M::Zero>(mY); return EndInCase();
-    case 0x8C: Store<W, M::Absolute>(mY); return EndInCase();
-    case 0x94: Store<W, M::ZeroX>(mY); return EndInCase();
+    case 0x81: Store<W, M::IndirectX>(mA); return;
+    case 0x85: Store<W, M::Zero>(mA); return;
+    case 0x8D: Store<W, M::Absolute>(mA); return;
+    case 0x91: Store<W, M::IndirectY>(mA); return;
+    case 0x95: Store<W, M::ZeroX>(mA); return;
+    case 0x99: Store<W, M::AbsoluteY>(mA); return;
+    case 0x9D: Store<W, M::AbsoluteX>(mA); return;
+    case 0x86: Store<W, M::Zero>(mX); return;
+    case 0x8E: Store<W, M::Absolute>(mX); return;
+    case 0x96: Store<W, M::ZeroY>(mX); return;
+    case 0x84: Store<W, M::Zero>(mY); return;
+    case 0x8C: Store<W, M::Absolute>(mY); return;
+    case 0x94: Store<W, M::ZeroX>(mY); return;
 
     // Read-modify-write.
     QX_CPU_MODIFY(0x06, Zero, Asl)
@@ -715,55 +703,55 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_MODIFY(0xFE, AbsoluteX, Inc)
 
     // Accumulator and implied.
-    case 0x0A: Idle<W>(); mA = Asl(mA); return EndInCase();
-    case 0x2A: Idle<W>(); mA = Rol(mA); return EndInCase();
-    case 0x4A: Idle<W>(); mA = Lsr(mA); return EndInCase();
-    case 0x6A: Idle<W>(); mA = Ror(mA); return EndInCase();
-    case 0x18: Idle<W>(); mC = 0; return EndInCase();
-    case 0x38: Idle<W>(); mC = 1; return EndInCase();
-    case 0x58: Idle<W>(); mI = 0; return EndInCase();
-    case 0x78: Idle<W>(); mI = 1; return EndInCase();
-    case 0xB8: Idle<W>(); mV = 0; return EndInCase();
-    case 0xD8: Idle<W>(); mD = 0; return EndInCase();
-    case 0xF8: Idle<W>(); mD = 1; return EndInCase();
-    case 0x88: Idle<W>(); SetNZ(--mY); return EndInCase();
-    case 0xC8: Idle<W>(); SetNZ(++mY); return EndInCase();
-    case 0xCA: Idle<W>(); SetNZ(--mX); return EndInCase();
-    case 0xE8: Idle<W>(); SetNZ(++mX); return EndInCase();
-    case 0x8A: Idle<W>(); SetNZ(mA = mX); return EndInCase();
-    case 0x98: Idle<W>(); SetNZ(mA = mY); return EndInCase();
-    case 0xA8: Idle<W>(); SetNZ(mY = mA); return EndInCase();
-    case 0xAA: Idle<W>(); SetNZ(mX = mA); return EndInCase();
-    case 0xBA: Idle<W>(); SetNZ(mX = mSP); return EndInCase();
-    case 0x9A: Idle<W>(); mSP = mX; return EndInCase();
+    case 0x0A: Idle<W>(); mA = Asl(mA); return;
+    case 0x2A: Idle<W>(); mA = Rol(mA); return;
+    case 0x4A: Idle<W>(); mA = Lsr(mA); return;
+    case 0x6A: Idle<W>(); mA = Ror(mA); return;
+    case 0x18: Idle<W>(); mC = 0; return;
+    case 0x38: Idle<W>(); mC = 1; return;
+    case 0x58: Idle<W>(); mI = 0; return;
+    case 0x78: Idle<W>(); mI = 1; return;
+    case 0xB8: Idle<W>(); mV = 0; return;
+    case 0xD8: Idle<W>(); mD = 0; return;
+    case 0xF8: Idle<W>(); mD = 1; return;
+    case 0x88: Idle<W>(); SetNZ(--mY); return;
+    case 0xC8: Idle<W>(); SetNZ(++mY); return;
+    case 0xCA: Idle<W>(); SetNZ(--mX); return;
+    case 0xE8: Idle<W>(); SetNZ(++mX); return;
+    case 0x8A: Idle<W>(); SetNZ(mA = mX); return;
+    case 0x98: Idle<W>(); SetNZ(mA = mY); return;
+    case 0xA8: Idle<W>(); SetNZ(mY = mA); return;
+    case 0xAA: Idle<W>(); SetNZ(mX = mA); return;
+    case 0xBA: Idle<W>(); SetNZ(mX = mSP); return;
+    case 0x9A: Idle<W>(); mSP = mX; return;
     case 0xEA:
     case 0x1A:
     case 0x3A:
     case 0x5A:
     case 0x7A:
     case 0xDA:
-    case 0xFA: Idle<W>(); return EndInCase();
+    case 0xFA: Idle<W>(); return;
 
     // Stack.
     case 0x48:
         Idle<W>();
         Push(mA);
-        return EndInCase();
+        return;
     case 0x08:
         Idle<W>();
         Push(StatusByte());
-        return EndInCase();
+        return;
     case 0x68:
         Idle<W>();
         a.Read(StackAddress());
         mA = Pull();
         SetNZ(mA);
-        return EndInCase();
+        return;
     case 0x28:
         Idle<W>();
         a.Read(StackAddress());
         SetStatusByte(Pull());
-        return EndInCase();
+        return;
 
     // Control flow.
     case 0x00:
@@ -777,7 +765,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u8 low = a.Read(0xFFFE);
         const u8 high = a.Read(0xFFFF);
         mPC = static_cast<u16>(low | (high << 8));
-        return EndInCase();
+        return;
     }
     case 0x20:
     {
@@ -787,7 +775,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         Push(static_cast<u8>(mPC & 0xFF));
         const u8 high = a.Read(mPC);
         mPC = static_cast<u16>(low | (high << 8));
-        return EndInCase();
+        return;
     }
     case 0x60:
     {
@@ -798,7 +786,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u16 address = static_cast<u16>(low | (high << 8));
         a.Read(address);
         mPC = static_cast<u16>(address + 1);
-        return EndInCase();
+        return;
     }
     case 0x40:
     {
@@ -808,9 +796,9 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         const u8 low = Pull();
         const u8 high = Pull();
         mPC = static_cast<u16>(low | (high << 8));
-        return EndInCase();
+        return;
     }
-    case 0x4C: mPC = FetchWord<W>(); return EndInCase();
+    case 0x4C: mPC = FetchWord<W>(); return;
     case 0x6C:
     {
         const u16 pointer = FetchWord<W>();
@@ -820,16 +808,16 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
                                                          : static_cast<u16>(pointer + 1);
         const u8 high = a.Read(highAddress);
         mPC = static_cast<u16>(low | (high << 8));
-        return EndInCase();
+        return;
     }
-    case 0x10: Branch<W>(!N()); return EndInCase();
-    case 0x30: Branch<W>(N()); return EndInCase();
-    case 0x50: Branch<W>(!mV); return EndInCase();
-    case 0x70: Branch<W>(mV); return EndInCase();
-    case 0x90: Branch<W>(!mC); return EndInCase();
-    case 0xB0: Branch<W>(mC); return EndInCase();
-    case 0xD0: Branch<W>(NotZ()); return EndInCase();
-    case 0xF0: Branch<W>(!NotZ()); return EndInCase();
+    case 0x10: Branch<W>(!N()); return;
+    case 0x30: Branch<W>(N()); return;
+    case 0x50: Branch<W>(!mV); return;
+    case 0x70: Branch<W>(mV); return;
+    case 0x90: Branch<W>(!mC); return;
+    case 0xB0: Branch<W>(mC); return;
+    case 0xD0: Branch<W>(NotZ()); return;
+    case 0xF0: Branch<W>(!NotZ()); return;
 
     // Undocumented read-modify-write combinations.
     QX_CPU_UNDOC(0x03, IndirectX, Slo)
@@ -879,42 +867,42 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     QX_CPU_UNDOC(0xA3, IndirectX, Lax)
     QX_CPU_UNDOC(0xA7, Zero, Lax)
     QX_CPU_UNDOC(0xAF, Absolute, Lax)
-    case 0xB3: Lax<W, M::IndirectY, false>(); return EndInCase();
+    case 0xB3: Lax<W, M::IndirectY, false>(); return;
     QX_CPU_UNDOC(0xB7, ZeroY, Lax)
     QX_CPU_UNDOC(0xBF, AbsoluteY, Lax)
-    case 0x83: Store<W, M::IndirectX>(mA & mX); return EndInCase();
-    case 0x87: Store<W, M::Zero>(mA & mX); return EndInCase();
-    case 0x8F: Store<W, M::Absolute>(mA & mX); return EndInCase();
-    case 0x97: Store<W, M::ZeroY>(mA & mX); return EndInCase();
-    case 0x93: StoreMaskedByHigh<W, M::IndirectY>(mA & mX); return EndInCase();
-    case 0x9F: StoreMaskedByHigh<W, M::AbsoluteY>(mA & mX); return EndInCase();
-    case 0x9E: StoreMaskedByHigh<W, M::AbsoluteY>(mX); return EndInCase();
-    case 0x9C: StoreMaskedByHigh<W, M::AbsoluteX>(mY); return EndInCase();
+    case 0x83: Store<W, M::IndirectX>(mA & mX); return;
+    case 0x87: Store<W, M::Zero>(mA & mX); return;
+    case 0x8F: Store<W, M::Absolute>(mA & mX); return;
+    case 0x97: Store<W, M::ZeroY>(mA & mX); return;
+    case 0x93: StoreMaskedByHigh<W, M::IndirectY>(mA & mX); return;
+    case 0x9F: StoreMaskedByHigh<W, M::AbsoluteY>(mA & mX); return;
+    case 0x9E: StoreMaskedByHigh<W, M::AbsoluteY>(mX); return;
+    case 0x9C: StoreMaskedByHigh<W, M::AbsoluteX>(mY); return;
     case 0x9B:
         mSP = mA & mX;
         StoreMaskedByHigh<W, M::AbsoluteY>(mSP);
-        return EndInCase();
+        return;
     case 0xBB:
         mSP &= Load<W, M::AbsoluteY>();
         mA = mX = mSP;
         SetNZ(mA);
-        return EndInCase();
+        return;
 
     // Undocumented immediates.
     case 0x0B:
     case 0x2B:
         And(Load<W, M::Immediate>());
         mC = N();
-        return EndInCase();
+        return;
     case 0x4B:
         mA &= Load<W, M::Immediate>();
         mC = mA & 1;
         mA >>= 1;
         SetNZ(mA);
-        return EndInCase();
-    case 0x6B: Arr(Load<W, M::Immediate>()); return EndInCase();
-    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<W, M::Immediate>()); return EndInCase();
-    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<W, M::Immediate>()); return EndInCase();
+        return;
+    case 0x6B: Arr(Load<W, M::Immediate>()); return;
+    case 0x8B: SetNZ(mA = (mA | 0xEE) & mX & Load<W, M::Immediate>()); return;
+    case 0xAB: SetNZ(mA = mX = (mA | 0xEE) & Load<W, M::Immediate>()); return;
     case 0xCB:
     {
         const u8 m = Load<W, M::Immediate>();
@@ -922,7 +910,7 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
         mX = static_cast<u8>(ax - m);
         SetNZ(mX);
         mC = ax >= m;
-        return EndInCase();
+        return;
     }
 
     // Undocumented nops that still read their operand.
@@ -930,30 +918,30 @@ template <class Access> template <bool W> void Cpu6502Core<Access>::Execute(u8 o
     case 0x82:
     case 0x89:
     case 0xC2:
-    case 0xE2: Load<W, M::Immediate>(); return EndInCase();
+    case 0xE2: Load<W, M::Immediate>(); return;
     case 0x04:
     case 0x44:
-    case 0x64: Load<W, M::Zero>(); return EndInCase();
+    case 0x64: Load<W, M::Zero>(); return;
     case 0x14:
     case 0x34:
     case 0x54:
     case 0x74:
     case 0xD4:
-    case 0xF4: Load<W, M::ZeroX>(); return EndInCase();
-    case 0x0C: Load<W, M::Absolute>(); return EndInCase();
+    case 0xF4: Load<W, M::ZeroX>(); return;
+    case 0x0C: Load<W, M::Absolute>(); return;
     case 0x1C:
     case 0x3C:
     case 0x5C:
     case 0x7C:
     case 0xDC:
-    case 0xFC: Load<W, M::AbsoluteX>(); return EndInCase();
+    case 0xFC: Load<W, M::AbsoluteX>(); return;
 
     // Jams: the processor stops until reset.
     default:
         c.mStatus |= Cpu6502::kFatal;
         c.EndRunAfterInstruction();
         a.Jam(opcode);
-        return EndInCase();
+        return;
     }
 }
 // clang-format on

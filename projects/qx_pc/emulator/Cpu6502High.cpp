@@ -10,18 +10,20 @@ Cpu6502High::Cpu6502High(u32 systemCyclesPerProcessorCycle) : Cpu6502(systemCycl
 {
 }
 
-// The counted accesses. The cycles, distinct accesses and data bus of a running instruction
-// are kept here, in registers, and handed over to the bus and processor before each device call
-// and at the end of the instruction (Store), so that a device sees them as if each access had
-// stored them. Console: the bus has the console's geometry and one bus cycle is one processor
-// cycle, both known to the compiler.
+// The counted accesses. The cycles, accesses, last address and data bus of a running loop of
+// instructions are kept here, in registers, and handed over to the bus and processor before each
+// device call (cycles, accesses, data bus) and at the loop's end, so that a device sees them as
+// if each access had stored them; an access to the address of the one before is counted at
+// once, in the processor. Console: the bus has the console's geometry and one bus cycle is one
+// processor cycle (and one access), both known to the compiler.
 template <bool Console> struct Cpu6502High::Access
 {
     Cpu6502High& cpu;
     SystemBus& bus;
-    // Cycles and distinct accesses not yet added, the last address and the data bus.
+    // Cycles and accesses not yet added (on the console the cycles are the accesses), the last
+    // address and the data bus.
     u32 cycles = 0;
-    u32 distinct = 0;
+    u32 accesses = 0;
     u16 last = 0;
     u8 dataBus = 0;
 
@@ -30,47 +32,52 @@ template <bool Console> struct Cpu6502High::Access
         assert(&bus == cpu.mBus);
     }
 
-    void Store()
+    // Takes over what the processor and the bus hold: only devices, between BeforeDevice and
+    // AfterDevice, see the bus while an instruction loop runs, and none makes counted accesses.
+    void Resume()
+    {
+        last = cpu.mLastAddress;
+        dataBus = bus.DataBusValue();
+    }
+    void Suspend()
+    {
+        BeforeDevice();
+        cpu.mLastAddress = last;
+    }
+    void BeforeDevice()
     {
         bus.AddCycles(cycles);
+        cpu.mAccesses += Console ? cycles : accesses;
         cycles = 0;
-        cpu.mDistinctAccesses += distinct;
-        distinct = 0;
-        cpu.mLastAddress = last;
+        accesses = 0;
         bus.SetDataBus(dataBus);
     }
-    void BeforeDevice() { Store(); }
-    // No device makes counted accesses.
-    void AfterDevice() { assert(cpu.mLastAddress == last); }
-    void EndInstruction() { Store(); }
-    // Measured: fewer host instructions than one hand-over after the opcode switch.
-    static constexpr bool kEndsInCase = true;
+    void AfterDevice() {}
 
     [[gnu::always_inline]] void Count(u16 address)
     {
-        // Without a branch: whether an access repeats the one before follows no pattern.
-        distinct += address != last ? 1 : 0;
-        last = address;
-        cycles += Console ? 1 : cpu.mScale;
+        if (address == last) [[unlikely]]
+            ++cpu.mRepeatedAccesses;
+        Advance(address);
     }
     [[gnu::always_inline]] void CountNext(u16 address)
     {
         assert(address == static_cast<u16>(last + 1));
-        ++distinct;
+        Advance(address);
+    }
+    [[gnu::always_inline]] void Advance(u16 address)
+    {
         last = address;
         cycles += Console ? 1 : cpu.mScale;
+        if constexpr (!Console)
+            ++accesses;
     }
-    [[gnu::always_inline]] void CountOpcode(u16 address)
-    {
-        last = cpu.mLastAddress;
-        Count(address);
-    }
+    [[gnu::always_inline]] void CountOpcode(u16 address) { Count(address); }
 
-    // The first access of an instruction: the bus holds the data bus.
+    // The first access of an instruction.
     [[gnu::always_inline]] u8 Fetch(u16 address)
     {
         CountOpcode(address);
-        dataBus = bus.DataBusValue();
         return dataBus = bus.FetchAs(address, *this);
     }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
@@ -133,9 +140,9 @@ template <bool Console> struct Cpu6502High::Access
 u8 Cpu6502High::Peek(u16 address)
 {
     Access<false> access(*this, *mBus);
-    access.last = mLastAddress;
+    access.Resume();
     const u8 value = access.Read(address);
-    access.Store();
+    access.Suspend();
     return value;
 }
 

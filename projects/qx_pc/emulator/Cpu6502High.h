@@ -10,7 +10,7 @@ public:
     bool Run(u32 count) override;
 
     // Accesses that went to another address than the access before; never reset.
-    u32 DistinctAccesses() const { return mDistinctAccesses; }
+    u32 DistinctAccesses() const { return mAccesses - mRepeatedAccesses; }
 
     // A counted read: distinct-address count, the cycle, then the bus.
     u8 Peek(u16 address);
@@ -18,6 +18,8 @@ public:
 private:
     template <bool Console> struct Access;
 
-    u32 mDistinctAccesses = 0;
+    // Every counted access, and those to the address of the access before.
+    u32 mAccesses = 0;
+    u32 mRepeatedAccesses = 0;
     u16 mLastAddress = 0;
 };

@@ -7,10 +7,10 @@
 
 namespace
 {
-// The cycles and the data bus of a running instruction are kept here, in registers, and handed
-// over to the bus before each device call and at the end of the instruction (Store), so that a
-// device sees them as if each access had stored them. Console: the bus has the console's
-// geometry, known to the compiler.
+// The cycles and the data bus of a running loop of instructions are kept here, in registers, and
+// handed over to the bus before each device call and at the loop's end, so that a device
+// sees them as if each access had stored them. Console: the bus has the console's geometry,
+// known to the compiler.
 template <bool Console> struct LowAccess
 {
     SystemBus& bus;
@@ -25,24 +25,18 @@ template <bool Console> struct LowAccess
     {
     }
 
-    void Store()
+    void Resume() { dataBus = bus.DataBusValue(); }
+    void Suspend() { BeforeDevice(); }
+    void BeforeDevice()
     {
         bus.AddCycles(cycles);
         cycles = 0;
         bus.SetDataBus(dataBus);
     }
-    void BeforeDevice() { Store(); }
     void AfterDevice() {}
-    void EndInstruction() { Store(); }
-    // Measured: fewer host instructions than a hand-over in each opcode's case.
-    static constexpr bool kEndsInCase = false;
 
-    // The first access of an instruction: the bus holds the data bus.
-    [[gnu::always_inline]] u8 Fetch(u16 address)
-    {
-        dataBus = bus.DataBusValue();
-        return dataBus = bus.FetchAs(address, *this);
-    }
+    // The first access of an instruction.
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return dataBus = bus.FetchAs(address, *this); }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
     {
         return dataBus = bus.FetchAs(address, *this);
