@@ -680,7 +680,8 @@ inline void TIA::DrawLogged(u32 count, u32 column)
 
 void TIA::DrawLoggedPlayersLine(u8* line)
 {
-    FillRunsLine(line, mLogCells, mPlayfieldRuns, mPlayfieldRunCount);
+    mPlayfieldRuns[mPlayfieldRunCount].column = kEndColumn;
+    FillRunsLine(line, mLogCells, mPlayfieldRuns);
     // Read after the fill, whose stores they could alias.
     mObjectRuns[mObjectRunCount].column = kEndColumn;
     mCollisions = DrawPlayersOverLine(line, mLogCells, mObjectRuns, mRow[OBJ_P0], mRow[OBJ_P1],

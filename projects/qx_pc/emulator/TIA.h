@@ -254,8 +254,8 @@ private:
     u8 mPlayfieldColours = 0; // the colours the playfield shows in the current mode
     u32 mPlayfieldRunCount = 0;
     u32 mObjectRunCount = 0;
-    PlayfieldRun mPlayfieldRuns[kLogCapacity + 1] = {};
-    // One more for the players' drawing's end mark.
+    // One more each for the whole line's end mark.
+    PlayfieldRun mPlayfieldRuns[kLogCapacity + 2] = {};
     ObjectRun mObjectRuns[kLogCapacity + 2] = {};
     // The latest of the last drawn clock and the effects of the fast writes since.
     i64 mLogClock = 0;

@@ -292,32 +292,30 @@ inline u32 GroupsOfSteps(u32 steps)
     return static_cast<u16>(collisions | (lookedFor & ~clear));
 }
 
-// Past every column: no run after the last.
-constexpr u32 kNoRun = 0x100;
-static_assert(kNoRun >= 160 + kGroupColumns);
+// The column of the end mark after a log's last run: past every column.
+constexpr u8 kEndColumn = 0xFF;
+static_assert(kEndColumn >= 160 + kGroupColumns);
 
 // The line's background and playfield sixteen columns at a time, in the runs of a line's log:
 // the background and playfield colours (indices 0 and 1) of run k from its column on, the runs
-// in column order.
+// in column order and after the last a run from kEndColumn.
 template <typename PlayfieldRun>
-[[gnu::always_inline]] inline void
-FillRunsLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfieldCount)
+[[gnu::always_inline]] inline void FillRunsLine(u8* line, u64 cells, const PlayfieldRun* run)
 {
     // Each group from the colours of the run it starts in, the columns of each later run
     // starting inside it laid over.
-    u32 k = 0;
-    u32 next = playfieldCount > 1 ? playfieldRuns[1].column : kNoRun;
+    u32 next = run[1].column;
     Columns16 background{}, diff{};
     auto colours = [&]
     {
-        const u64 b = playfieldRuns[k].colours[0] * kEveryByte;
+        const u64 b = run->colours[0] * kEveryByte;
         background = Columns16{b, b};
-        diff = background ^ (playfieldRuns[k].colours[1] * kEveryByte);
+        diff = background ^ (run->colours[1] * kEveryByte);
     };
     auto advance = [&]
     {
-        ++k;
-        next = k + 1 < playfieldCount ? playfieldRuns[k + 1].column : kNoRun;
+        ++run;
+        next = run[1].column;
         colours();
     };
     colours();
@@ -343,8 +341,6 @@ FillRunsLine(u8* line, u64 cells, const PlayfieldRun* playfieldRuns, u32 playfie
 // graphics and colours (indices 2 and 3) of run k from its column on, the runs in column order
 // and after the last a run from kEndColumn. steps0 and steps1 hold the steps where player 0 and
 // player 1 of any run may show. Returns the collision latches.
-constexpr u8 kEndColumn = 0xFF;
-static_assert(kEndColumn >= 160 + kGroupColumns);
 template <typename ObjectRun>
 [[gnu::always_inline]] inline u16 DrawPlayersOverLine(u8* line, u64 cells, const ObjectRun* run,
                                                       const u8* row0, const u8* row1, u32 steps0,
