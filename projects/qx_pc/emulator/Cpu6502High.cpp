@@ -72,12 +72,11 @@ template <bool Console> struct Cpu6502High::Access
         if constexpr (!Console)
             ++accesses;
     }
-    [[gnu::always_inline]] void CountOpcode(u16 address) { Count(address); }
 
     // The first access of an instruction.
     [[gnu::always_inline]] u8 Fetch(u16 address)
     {
-        CountOpcode(address);
+        Count(address);
         return dataBus = bus.FetchAs(address, *this);
     }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
@@ -119,7 +118,7 @@ template <bool Console> struct Cpu6502High::Access
     [[gnu::always_inline]] const u8* WindowAt(u16 pc) { return bus.FetchWindowAt(pc); }
     [[gnu::always_inline]] u8 OpcodeFromWindow(u16 address, u8 value)
     {
-        CountOpcode(address);
+        Count(address);
         return dataBus = value;
     }
     [[gnu::always_inline]] u8 OperandFromWindow(u16 address, u8 value)

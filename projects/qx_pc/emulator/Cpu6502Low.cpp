@@ -36,7 +36,7 @@ template <bool Console> struct LowAccess
     void AfterDevice() {}
 
     // The first access of an instruction.
-    [[gnu::always_inline]] u8 Fetch(u16 address) { return dataBus = bus.FetchAs(address, *this); }
+    [[gnu::always_inline]] u8 Fetch(u16 address) { return FetchOperand(address); }
     [[gnu::always_inline]] u8 FetchOperand(u16 address)
     {
         return dataBus = bus.FetchAs(address, *this);
